@@ -1,0 +1,91 @@
+#pragma once
+// What the node editor, the HTML tools and the commands share beyond single
+// strings: opening a document through the desktop shell, cutting at word
+// delimiters, counting words, in-place edits of line lists, the hexadecimal
+// dump and a console command with its output captured. Nothing here keeps
+// state; list operations change the list they are given. (Directory walks are
+// in platform/DirectoryWalk.h.)
+#include <string>
+#include <string_view>
+
+#include "platform/WindowPorts.h"
+#include "text/StringList.h"
+
+namespace vrk {
+
+// --- documents
+
+// Web addresses ("http:", "https:", "file:") and text documents (.html .htm
+// .xml .txt .ini .log) are opened with their program, from the current
+// directory; any other target has its folder explored when that folder
+// exists; otherwise the confirmation box target + " not exists" is shown.
+// 0 when handed to the shell and the shell took it; -1 otherwise.
+int openDocument_(std::string_view target, DesktopShell& shell, Prompter& prompter);
+
+// --- cutting (character-aware; a cut never splits a double-byte character)
+
+// The text without its first n characters; empty when n is not smaller than
+// the length in bytes; the text itself for n of 0 or less.
+std::string cutHeadChars_(std::string_view text, int n);
+// Without the first or the last character; empty for a text of at most one byte.
+std::string cutHead1_(std::string_view text);
+std::string cutTail1_(std::string_view text);
+// Bytes removed from the front (back) until the next character is one of the
+// single-byte delimiters, which stays. Without a delimiter the head cut keeps
+// the last 3 bytes and the tail cut the first 2 (a text of exactly 3 bytes
+// loses one byte in both). Blank texts and texts under 3 bytes stay as they are.
+std::string cutHeadTo_(std::string_view text, std::string_view delimiters);
+std::string cutTailTo_(std::string_view text, std::string_view delimiters);
+
+// --- counting
+
+// Occurrences of word, left to right without overlapping, on character
+// boundaries; 0 for an empty word or text.
+int countOf_(std::string_view text, std::string_view word);
+// The sum over the lines, letter case ignored.
+int countWord_(const StringList& lines, std::string_view word);
+
+// --- line lists, changed in place. A missing list is left alone: counts
+// answer -1 (trim, prefix, append, numbering), the others 0.
+
+// Every line trimmed; the number of lines.
+int trimLines_(StringList* lines);
+// The number of blank lines removed.
+int deleteBlankLines_(StringList* lines);
+// prefix + line for every line (with skipEmpty, every non-empty line); the
+// number of lines.
+int prefixEachLine_(StringList* lines, std::string_view prefix, bool skipEmpty);
+// line + suffix for every line; the number of lines.
+int appendEachLine_(StringList* lines, std::string_view suffix);
+// cutHeadChars_ of every line; nothing for n of 0 or less.
+void cutHeadEachLine_(StringList* lines, int n);
+// Line i (from 0) gets the format applied to start + i put in front; a blank
+// format means "%.8d:". The format comes from the user, so it goes through the
+// checked formatter: one that it refuses changes nothing and answers -1.
+// Otherwise the number of lines.
+int numberLines_(StringList* lines, std::string_view format, int start);
+// Sorted with letter case ignored (lines equal but for case then by their
+// bytes), every line exactly equal to the next one removed; the number removed.
+int sortUnique_(StringList* lines);
+// "* " before every line exactly equal to the line before it (as that line
+// was before marking); the number marked.
+int markDuplicates_(StringList* lines);
+void reverseLines_(StringList* lines);
+
+// --- dump and commands
+
+// Appends "#size=N", the column header and one line per `width` bytes
+// (address, byte sum, bytes in hexadecimal); a width of 0 or less means 16.
+// The number of bytes.
+int hexDump_(StringList& lines, std::string_view bytes, int width);
+
+// Runs the command line through /bin/sh in `directory` (the current one when
+// empty), with standard output and error captured together and no standard
+// input, until every process that holds the output has closed it. LF ends a
+// line, CR is dropped, other bytes are kept; a rest without LF is the last
+// line. 0, also when the command fails after starting; -1, adding nothing,
+// when it cannot be started (the directory does not exist, for one).
+int runCaptured_(StringList& lines, std::string_view directory, std::string_view commandLine,
+                 ProcessRunner& runner);
+
+}  // namespace vrk
