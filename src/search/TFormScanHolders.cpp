@@ -17,6 +17,7 @@
 #include "model/MemoHolder.h"
 #include "model/NameEdits.h"
 #include "platform/Path.h"
+#include "platform/qt/QtColour.h"
 #include "platform/qt/QtSjis.h"
 #include "search/ScanSupport.h"
 #include "shell/TFormMainBaseVRK.h"
@@ -84,11 +85,14 @@ void TFormScanHolders::build_() {
   addButton(actions, "Move Holder",
             [this] { aForm.services.prompter->inform("Still Not Impliment"); });
 
+  PanelTop = new QWidget(this);
+  auto* top = new QVBoxLayout(PanelTop);
+  top->addLayout(words);
+  top->addLayout(parts);
+  top->addLayout(runs);
+  top->addLayout(actions);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(words);
-  layout->addLayout(parts);
-  layout->addLayout(runs);
-  layout->addLayout(actions);
+  layout->addWidget(PanelTop);
   if (flagAll) {
     CheckListHolders = new QListWidget(this);
     auto* holders = new QHBoxLayout;
@@ -184,6 +188,21 @@ void TFormScanHolders::showGrep_() {
   PageControl->setCurrentIndex(1);
 }
 
+void TFormScanHolders::reportSkipped_(const StringList& unread, const StringList& readOnly) {
+  std::string text;
+  const auto list = [&text](std::string_view why, const StringList& names) {
+    if (names.empty()) return;
+    if (!text.empty()) text += "\n";
+    text += why;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+  };
+  list("Skipped, its file did not read whole: ", unread);
+  list("Skipped, ReadOnly: ", readOnly);
+  if (text.empty()) return;
+  aForm.addLog_(text);
+  aForm.services.prompter->ask(BoxKind::Warning, text, Buttons(Answer::Ok));
+}
+
 // --- runs
 
 int TFormScanHolders::scan() {
@@ -195,9 +214,13 @@ int TFormScanHolders::scan() {
   rememberKeyword_(keyword);
   const bool ignore = part_("Ignore"), fields = part_("Field"), comment = part_("Comment"),
              memo = part_("Memo"), name = part_("Name");
+  StringList skipped;
   for (MemoHolder* holder : targets_()) {
     if (flagAll) status_("*Scanning* " + keyword + " " + holder->getName());
-    if (!aForm.loadTargetHolder_(*holder)) continue;
+    if (!aForm.loadTargetHolder_(*holder)) {
+      skipped.push_back(holder->getName());
+      continue;
+    }
     const std::string head = flagAll ? holder->getName() + " " : " ";
     for (int i = 0; i < holder->countOfNodes(); ++i) {
       MemoNode* node = holder->nodeAt_(i);
@@ -206,6 +229,7 @@ int TFormScanHolders::scan() {
     }
   }
   showList_();
+  reportSkipped_(skipped, {});
   const int count = static_cast<int>(aList.size());
   if (count == 0) {
     const std::string text =
@@ -235,10 +259,18 @@ int TFormScanHolders::replace() {
   rememberKeyword_(keyword);
   const bool ignore = part_("Ignore"), fields = part_("Field"), comment = part_("Comment"),
              memo = part_("Memo"), name = part_("Name");
+  StringList skipped, readOnly;
   for (MemoHolder* holder : targets_()) {
     if (flagAll) status_("*Scanning* " + keyword + " " + holder->getName());
     // A read-only holder, or one whose file did not read whole, is left as it is.
-    if (!aForm.loadTargetHolder_(*holder) || holder->isReadOnlyHolder()) continue;
+    if (!aForm.loadTargetHolder_(*holder)) {
+      skipped.push_back(holder->getName());
+      continue;
+    }
+    if (holder->isReadOnlyHolder()) {
+      readOnly.push_back(holder->getName());
+      continue;
+    }
     bool changed = false;
     for (int i = 0; i < holder->countOfNodes(); ++i) {
       MemoNode* node = holder->nodeAt_(i);
@@ -253,6 +285,7 @@ int TFormScanHolders::replace() {
     if (changed) holder->flagChanged = true;
   }
   showList_();
+  reportSkipped_(skipped, readOnly);
   const int count = static_cast<int>(aList.size());
   if (count == 0) {
     const std::string text = "*Done Replace* No match KeyWord=" + keyword;
@@ -375,6 +408,9 @@ void TFormScanHolders::showFor_() {
   std::string caption = "FormScanHolder " + aForm.getFile()->getName();
   if (!flagAll && aForm.getCurHolder()) caption += " : " + aForm.getCurHolder()->getName();
   setWindowTitle(sjisToQString(caption));
+  const MemoBasic* owner = flagAll ? static_cast<const MemoBasic*>(aForm.getFile())
+                                   : static_cast<const MemoBasic*>(aForm.getCurHolder());
+  if (owner) paintPanel_(*PanelTop, owner->getColor());
   if (flagAll) {
     updateHolders();
     checkCurrent();

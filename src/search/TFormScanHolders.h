@@ -71,6 +71,7 @@ class TFormScanHolders : public QWidget {
   QLineEdit* replaceBox() const { return EditReplace; }
   QListWidget* holderList() const { return CheckListHolders; }
   QTabWidget* pages() const { return PageControl; }
+  QWidget* panelTop() const { return PanelTop; }
 
  protected:
   // The one-holder window lists only the current holder.
@@ -88,6 +89,8 @@ class TFormScanHolders : public QWidget {
   void showGrep_();
   std::string nodeHead_(MemoHolder& holder, MemoNode& node, std::string_view sep) const;
   bool part_(std::string_view caption) const;
+  // Holders a run passed over, named in the log and a warning.
+  void reportSkipped_(const StringList& unread, const StringList& readOnly);
 
   TFormMainBaseVRK& aForm;
   StringList& aHistory;
@@ -97,6 +100,7 @@ class TFormScanHolders : public QWidget {
   ScanEntries aGrep;
   std::vector<WeakRef<MemoHolder>> aHolderRows;  // the holder of each row of the check list
 
+  QWidget* PanelTop;
   QComboBox* ComboBoxKeyWord;
   QLineEdit* EditReplace;
   QTabWidget* PageControl;

@@ -14,18 +14,18 @@
 
 #include "model/MemoHolder.h"
 #include "model/NameEdits.h"
+#include "platform/qt/QtColour.h"
 #include "platform/qt/QtSjis.h"
 #include "search/ScanSupport.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "text/Basic.h"
+#include "text/CharEX.h"
 
 namespace vrk {
 namespace {
 
-QString linesText(const StringList& lines) {
-  QStringList list;
-  for (const std::string& line : lines) list << sjisToQString(line);
-  return list.join(QLatin1Char('\n'));
+bool isBinaryMemo(const MemoNode& node) {
+  return node.getField_("Content-Transfer-Encoding") == "\"binary\"";
 }
 
 }  // namespace
@@ -33,9 +33,10 @@ QString linesText(const StringList& lines) {
 TFormScanNode::TFormScanNode(TFormMainBaseVRK& form, QWidget* parent)
     : QDialog(parent),
       aForm(form),
-      LabelName(new QLabel(this)),
-      ComboBoxKeyWord(new QComboBox(this)),
-      CheckBoxIgnore(new QCheckBox(QStringLiteral("Ignore"), this)),
+      PanelTop(new QWidget(this)),
+      LabelName(new QLabel(PanelTop)),
+      ComboBoxKeyWord(new QComboBox(PanelTop)),
+      CheckBoxIgnore(new QCheckBox(QStringLiteral("Ignore"), PanelTop)),
       ListGrep(new QListWidget(this)),
       StatusBar(new ClickClearLabel(this)),
       aFind(new QDialog(this)),
@@ -54,10 +55,11 @@ TFormScanNode::TFormScanNode(TFormMainBaseVRK& form, QWidget* parent)
   };
   auto* pages = new QTabWidget(this);
   const QString names[] = {QStringLiteral("Memo"), QStringLiteral("Comment"),
-                           QStringLiteral("Field")};
-  for (int page = Memo; page <= Field; ++page) {
+                           QStringLiteral("Field"), QStringLiteral("Name")};
+  for (int page = Memo; page < kPages; ++page) {
     auto* widget = new QWidget(this);
     auto* editor = new QPlainTextEdit(widget);
+    if (page == Name) editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* words = new QComboBox(widget);
     words->setEditable(true);
     words->setInsertPolicy(QComboBox::NoInsert);
@@ -72,10 +74,12 @@ TFormScanNode::TFormScanNode(TFormMainBaseVRK& form, QWidget* parent)
     auto* layout = new QVBoxLayout(widget);
     layout->addLayout(row);
     layout->addWidget(editor, 1);
-    pages->addTab(widget, names[page]);
+    // The name page comes first, as in the other node windows.
+    pages->insertTab(page == Name ? 0 : page + 1, widget, names[page]);
   }
+  pages->setCurrentIndex(Memo + 1);
   pages->addTab(ListGrep, QStringLiteral("Grep"));
-  auto* top = new QHBoxLayout;
+  auto* top = new QHBoxLayout(PanelTop);
   top->addWidget(LabelName);
   top->addWidget(ComboBoxKeyWord, 1);
   top->addWidget(CheckBoxIgnore);
@@ -84,13 +88,14 @@ TFormScanNode::TFormScanNode(TFormMainBaseVRK& form, QWidget* parent)
     pages->setCurrentWidget(ListGrep);
   });
   button(top, QStringLiteral("Update"), [this] { update_(aNode.get()); });
+  button(top, QStringLiteral("Set"), [this] { set(); });
   button(top, QStringLiteral("New Node"), [this] { newNode(); });
   button(top, QStringLiteral("Clear"), [this] {
     aGrep.clear();
     ListGrep->clear();
   });
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
+  layout->addWidget(PanelTop);
   layout->addWidget(pages, 1);
   layout->addWidget(StatusBar);
 
@@ -127,12 +132,94 @@ void TFormScanNode::update_(MemoNode* node) {
   aNode = node;
   aGrep.clear();
   ListGrep->clear();
-  if (!node) return;
-  LabelName->setText(sjisToQString(node->getName()));
-  const bool binary = node->getField_("Content-Transfer-Encoding") == "\"binary\"";
-  aEditors[Memo]->setPlainText(binary ? QString() : linesText(node->aMemo));
-  aEditors[Comment]->setPlainText(node->aComment ? linesText(*node->aComment) : QString());
-  aEditors[Field]->setPlainText(linesText(node->aFields));
+  if (node) fillPages_(*node);
+}
+
+void TFormScanNode::fillPages_(MemoNode& node) {
+  LabelName->setText(sjisToQString(node.getName()));
+  paintPanel_(*PanelTop, node.getColor());
+  const auto fill = [this](Page page, const StringList& lines) {
+    aEditors[page]->setPlainText(QString::fromStdString(boxText_(lines)));
+    aShown[page].fill_(lines, aEditors[page]->toPlainText().toStdString());
+  };
+  fill(Memo, isBinaryMemo(node) ? StringList{} : node.aMemo);
+  fill(Comment, node.aComment ? *node.aComment : StringList{});
+  fill(Field, node.aFields);
+  fill(Name, {node.getName()});
+}
+
+std::optional<StringList> TFormScanNode::pageLines_(Page page) {
+  EncodeFailure refused;
+  std::optional<StringList> lines =
+      aShown[page].commit_(aEditors[page]->toPlainText().toStdString(), &refused);
+  if (!lines) {
+    const std::string text =
+        "ERROR: This character cannot be stored: " + utf8ToSjis(refused.character).value_or("?");
+    status_(text);
+    aForm.services.prompter->error(text);
+  }
+  return lines;
+}
+
+int TFormScanNode::set() {
+  MemoNode* node = aNode.get();
+  if (!node) {
+    status_("ERROR: Current MemoNode = nil");
+    return -1;
+  }
+  if (aForm.checkUIReadOnly()) {
+    status_("UI ReadOnly");
+    return -1;
+  }
+  if (!isEditable_(*node)) {
+    status_("ReadOnly: " + node->getName());
+    return -1;
+  }
+  // Every page is checked before any is written: a refusal changes nothing.
+  std::array<std::optional<StringList>, kPages> pages;
+  for (int page = Memo; page < kPages; ++page) {
+    if (aEditors[page]->toPlainText().toStdString() == aShown[page].text) continue;  // untouched
+    pages[page] = pageLines_(static_cast<Page>(page));
+    if (!pages[page]) return -1;
+  }
+  // A name is one line: line breaks typed into it are dropped.
+  std::string name;
+  if (pages[Name])
+    for (const std::string& line : *pages[Name]) name += line;
+  name = trim_(name);
+  if (pages[Name] && name.empty()) {
+    status_("Do not rename Empty characters.");
+    return -1;
+  }
+  int changed = 0;
+  const auto put = [&changed](StringList& to, std::optional<StringList>& from) {
+    if (!from || *from == to) return;
+    to = std::move(*from);
+    ++changed;
+  };
+  // A binary node's memo was never shown: it is not written back either.
+  if (!isBinaryMemo(*node)) put(node->aMemo, pages[Memo]);
+  if (pages[Comment]) {
+    if (isBlank_(linesToBytes_(*pages[Comment]))) {
+      if (node->aComment) ++changed;
+      node->aComment.reset();
+    } else {
+      if (!node->aComment) node->aComment.emplace();
+      put(*node->aComment, pages[Comment]);
+    }
+  }
+  put(node->aFields, pages[Field]);
+  if (pages[Name] && name != node->getName()) {
+    node->putName_(name);
+    ++changed;
+  }
+  if (changed > 0) {
+    if (auto* holder = dynamic_cast<MemoHolder*>(node->getHolder())) holder->flagChanged = true;
+    aForm.Model2UI();
+  }
+  fillPages_(*node);
+  status_("*Done Set* count=" + std::to_string(changed) + " " + node->getName());
+  return changed;
 }
 
 int TFormScanNode::grep() {

@@ -1,12 +1,16 @@
 #pragma once
-// The modal scan window of the current node: its memo, comment and field
-// lines as working copies (nothing goes back to the node), each page with a
-// find and replace dialog of our own, and the node's grep lines.
+// The modal scan window of the current node: its name, memo, comment and
+// field lines as working copies, each page with a find and replace dialog of
+// our own, and the node's grep lines. The copies go back to the node only
+// with "Set", and then only the lines the user changed (see ShownLines).
 #include <QDialog>
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/ShownLines.h"
 #include "search/ScanEntry.h"
 #include "text/StringList.h"
 
@@ -27,7 +31,8 @@ class TFormScanNode final : public QDialog {
   Q_OBJECT
 
  public:
-  enum Page { Memo = 0, Comment = 1, Field = 2 };
+  enum Page { Memo = 0, Comment = 1, Field = 2, Name = 3 };
+  static constexpr int kPages = 4;
 
   TFormScanNode(TFormMainBaseVRK& form, QWidget* parent);
 
@@ -35,6 +40,9 @@ class TFormScanNode final : public QDialog {
   void update_(MemoNode* node);
   int grep();
   int newNode();
+  // The pages written back to the node: the number of parts changed, or -1
+  // when refused (node gone, read-only, a character Shift_JIS cannot hold).
+  int set();
   // The find dialog's steps on a page, exact letter case. Find next selects
   // the next occurrence after the selection: false when there is none.
   bool findNext_(Page page, const QString& find);
@@ -50,17 +58,24 @@ class TFormScanNode final : public QDialog {
   QComboBox* replaceWordBox_(Page page) const { return aReplaceWords[page]; }
   QCheckBox* ignoreBox() const { return CheckBoxIgnore; }
   QDialog* findDialog() const { return aFind; }
+  QWidget* panelTop() const { return PanelTop; }
   const ScanEntries& grepEntries() const { return aGrep; }
   std::string statusText() const;
 
  private:
   void status_(std::string_view text);
+  void fillPages_(MemoNode& node);
+  // A page's text as lines, the stored bytes of every line left as shown;
+  // nullopt (with the message) when a typed character cannot be stored.
+  std::optional<StringList> pageLines_(Page page);
 
   TFormMainBaseVRK& aForm;
   WeakRef<MemoNode> aNode;
   StringList aHistory;
-  std::vector<StringList> aReplaceHistories{3};
+  std::vector<StringList> aReplaceHistories{kPages};
+  std::array<ShownLines, kPages> aShown;  // each page as it was filled
   ScanEntries aGrep;
+  QWidget* PanelTop;
   QLabel* LabelName;
   QComboBox* ComboBoxKeyWord;
   QCheckBox* CheckBoxIgnore;

@@ -83,9 +83,7 @@ int TFormMainBaseVRK::showFormLog() {
   TFormLog* log = getFormLog();
   log->setWindowTitle(sjisToQString("FormLog " + aFile->getName()));
   log->setFont(font());
-  QPalette palette = log->buttonPanel()->palette();
-  palette.setColor(QPalette::Window, toQColor_(aFile->getColor()));
-  log->buttonPanel()->setPalette(palette);
+  paintPanel_(*log->buttonPanel(), aFile->getColor());
   log->showNormal();
   log->raise();
   return 0;

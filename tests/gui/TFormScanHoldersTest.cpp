@@ -1,10 +1,13 @@
 // The scan windows over the memo file's holders and over the current holder,
 // and the new child grep: three holders, one not yet read and one filed in
 // another folder.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -80,9 +83,11 @@ class TFormScanHoldersTest : public MainWindowFixture {
 TEST_F(TFormScanHoldersTest, AllHoldersScanLoadsWithoutAutoexec) {
   openThree();
   EXPECT_FALSE(holder(1).flagLoaded);
+  form->getFile()->putField_("Color", "\"$00FF0000\"");  // blue, as 00BBGGRR
   TFormScanHolders& window = all();
   EXPECT_EQ(message(), "Show FormScanHolders 2024/12/08 10:10:10:123");
   EXPECT_EQ(window.windowTitle(), "FormScanHolder work");
+  EXPECT_EQ(window.panelTop()->palette().color(QPalette::Window), QColor(Qt::blue));
   keyword(window, "apple");
   window.button_("Scan")->click();
   EXPECT_EQ(texts(window.listEntries()), (StringList{"Main a1", "Lazy l1", "Far f1"}));
@@ -144,6 +149,20 @@ TEST_F(TFormScanHoldersTest, AHolderThatDoesNotReadStaysUnread) {
   EXPECT_EQ(window.statusText(), "No match");
   EXPECT_FALSE(holder(1).flagLoaded);
   EXPECT_FALSE(holder(2).flagLoaded);
+
+  // A scan or replace that passes over a holder says which, in a warning and the log.
+  const auto warned = [this] {
+    for (const auto& question : ports.prompter.asked)
+      if (question.text == "Skipped, its file did not read whole: Bad") return true;
+    return false;
+  };
+  window.button_("Scan")->click();
+  EXPECT_TRUE(warned());
+  EXPECT_EQ(window.statusText(), "*Done Scan* No match KeyWord=apple");
+  ports.prompter.asked.clear();
+  window.button_("Replace")->click();
+  EXPECT_TRUE(warned());
+  EXPECT_FALSE(holder(1).flagChanged);
 }
 
 TEST_F(TFormScanHoldersTest, ReplaceFlagsChangedHoldersAndSkipsReadOnlyOnes) {
@@ -169,6 +188,8 @@ TEST_F(TFormScanHoldersTest, ReplaceFlagsChangedHoldersAndSkipsReadOnlyOnes) {
   EXPECT_TRUE(holder(0).flagChanged);
   EXPECT_TRUE(holder(1).flagChanged);
   EXPECT_FALSE(holder(2).flagChanged);
+  EXPECT_TRUE(std::any_of(ports.prompter.asked.begin(), ports.prompter.asked.end(),
+                          [](const auto& q) { return q.text == "Skipped, ReadOnly: Far"; }));
 
   // Mark counts entries, not nodes.
   window.button_("Mark")->click();

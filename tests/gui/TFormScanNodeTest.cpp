@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,51 @@ TEST_F(TFormScanNodeTest, PagesAreWorkingCopiesWithFindAndReplace) {
   EXPECT_EQ(window.statusText(), "*Done Grep* count=2 KeyWord=abc");
   window.ignoreBox()->setChecked(true);
   EXPECT_EQ(window.grep(), 3);
+}
+
+TEST_F(TFormScanNodeTest, SetWritesBackOnlyWhatWasChanged) {
+  openMemoFile({{"H", {{"n"}, {"other"}}}});
+  MemoHolder& h = holder(0);
+  MemoNode* node = h.findNode_("n");
+  // ED40 is a duplicate code: through the bridge it would come back as FA5C.
+  // Left alone, its line keeps the stored bytes.
+  const std::string stored = "kept \xED\x40";
+  node->aMemo = {stored, "abc"};
+  node->putField_("Color", "\"$0000FF00\"");
+  form->setCurMemoNode(node);
+  TFormScanNode& window = *form->getFormScanNode();
+  window.update_(node);
+  EXPECT_EQ(window.panelTop()->palette().color(QPalette::Window), QColor(Qt::green));
+  EXPECT_EQ(window.editor_(TFormScanNode::Name)->toPlainText(), "n");
+
+  h.flagChanged = false;
+  EXPECT_EQ(window.set(), 0);  // nothing touched: nothing written, nothing flagged
+  EXPECT_FALSE(h.flagChanged);
+
+  window.replaceAll_(TFormScanNode::Memo, "abc", "xyz");
+  window.editor_(TFormScanNode::Comment)->setPlainText(QString::fromUtf8("メモ"));
+  window.editor_(TFormScanNode::Name)->setPlainText("renamed");
+  EXPECT_EQ(window.set(), 3);  // memo, comment and name; the fields were not touched
+  EXPECT_EQ(node->aMemo, (StringList{stored, "xyz"}));
+  EXPECT_EQ(*node->aComment, StringList{"\x83\x81\x83\x82"});
+  EXPECT_EQ(node->getName(), "renamed");
+  EXPECT_TRUE(h.flagChanged);
+  EXPECT_EQ(window.statusText(), "*Done Set* count=3 " + node->getName());
+
+  // Refused, and nothing written: a character Shift_JIS cannot hold, an
+  // empty name, a read-only node.
+  window.editor_(TFormScanNode::Memo)->setPlainText(QString::fromUtf8("ok\n\U0001F600"));
+  EXPECT_EQ(window.set(), -1);
+  EXPECT_EQ(node->aMemo, (StringList{stored, "xyz"}));
+  window.update_(node);
+  window.editor_(TFormScanNode::Name)->setPlainText(" ");
+  EXPECT_EQ(window.set(), -1);
+  EXPECT_EQ(window.statusText(), "Do not rename Empty characters.");
+  window.update_(node);
+  node->putReadOnly_(true);
+  window.editor_(TFormScanNode::Memo)->setPlainText("changed");
+  EXPECT_EQ(window.set(), -1);
+  EXPECT_EQ(node->aMemo, (StringList{stored, "xyz"}));
 }
 
 TEST_F(TFormScanNodeTest, GroupTreeAndSelFieldOnlyShowAndHide) {
