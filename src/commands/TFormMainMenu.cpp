@@ -16,6 +16,7 @@
 
 #include "commands/MenuMap.h"
 #include "model/MemoHolder.h"
+#include "platform/SjisBridge.h"
 #include "platform/qt/QtColour.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/CommandFrame.h"
@@ -167,6 +168,39 @@ void TFormMainMenu::bindCommands_() {
   bind("UIMove1To", [this] { return UIMove1To(); });
   bind("UISaveAsMemoNode", [this] { return UISaveAsMemoNode(); });
   bind("UISaveAsMemoNodeExplorer", [this] { return UISaveAsMemoNodeExplorer(); });
+  bind("UIShowHolderFields", [this] { return UIShowHolderFields(); });
+  // [MarkWord]: the selected lines of the node editor
+  bind("UITrimSEL", [this] { return UITrimSEL(); });
+  for (const char* head : {">", " ", "*", "●", "◎", "○"}) {
+    const std::string caption =
+        *head == ' ' ? "UIAddHeadSEL( )" : "UIAddHeadSEL(" + std::string(head) + ")";
+    const std::string sjis = utf8LiteralToSjis(head);
+    bind(caption, [this, sjis] { return UIAddHeadSEL_(sjis); });
+  }
+  bind("UIAddHeadAny", [this] { return UIAddHeadAny(); });
+  bind("UIAddTailSEL(<BR>)", [this] { return UIAddTailSEL_("<BR>"); });
+  bind("UIAddTailAny", [this] { return UIAddTailAny(); });
+  for (int count = 1; count <= 6; ++count)
+    bind("UIDelHeadSEL(" + std::to_string(count) + ")",
+         [this, count] { return UIDelHeadSEL_(count); });
+  bind("UIDelHeadAny", [this] { return UIDelHeadAny(); });
+  bind("UICommaLF", [this] { return UICommaLF(); });
+  bind("UIOneLine", [this] { return UIOneLine(); });
+  bind("UISortSEL", [this] { return UISortSEL(); });
+  bind("UIReverseSEL", [this] { return UIReverseSEL(); });
+  for (const char* format : {"auto", "%2d", "%.2d", "%3d", "%.3d"})
+    bind("UISetNumberSEL_(" + std::string(format) + ")",
+         [this, format] { return UISetNumberSEL_(format); });
+  bind("UIRemoveEmptyLine", [this] { return UIRemoveEmptyLine(); });
+  bind("UIAddNameSEL", [this] { return UINameSEL_(NameIntoSelection::Add); });
+  bind("UIAddNameSELPlus", [this] { return UINameSEL_(NameIntoSelection::AddAfterBlank); });
+  bind("UIReplaceNameSEL", [this] { return UINameSEL_(NameIntoSelection::Replace); });
+  bind("UIStatusBar2SEL", [this] {
+    return textIntoSelection_("UIStatusBar2SEL",
+                              qStringToSjis(StatusPanels[2]->text()).value_or(std::string()));
+  });
+  bind("UIShowFormMemoNode", [this] { return UIShowFormMemoNode_(false); });
+  bind("UIShowFormMemoNodeReadOnly", [this] { return UIShowFormMemoNode_(true); });
   // Marked nodes
   bind("UIMarkAll", [this] { return UIMarkAll(); });
   // Search
@@ -352,6 +386,10 @@ QAction* TFormMainMenu::menuItem_(std::string_view menu, std::string_view submen
     at = sub;
   }
   return itemOf(at, caption);
+}
+
+void TFormMainMenu::showMenuItem_(std::string_view menu, std::string_view caption, bool shown) {
+  if (QAction* item = menuItem_(menu, "", caption)) item->setVisible(shown);
 }
 
 QPushButton* TFormMainMenu::panelButton_(std::string_view caption) const {

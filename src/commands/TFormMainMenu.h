@@ -51,6 +51,7 @@ class TFormMainMenu : public TFormMainScript {
   // tab pop-up (menu empty); null when there is none.
   QAction* menuItem_(std::string_view menu, std::string_view submenu,
                      std::string_view caption) const;
+  void showMenuItem_(std::string_view menu, std::string_view caption, bool shown) override;
   QMenu* topMenu_(std::string_view caption) const;
   QPushButton* panelButton_(std::string_view caption) const;
   // Enables the items of a menu as its opening does: all of them, or none

@@ -8,10 +8,15 @@
 #include "platform/qt/QtSjis.h"
 #include "shell/FrameSlots.h"
 #include "shell/TFormLog.h"
+#include "shell/TFormMemoNode.h"
 
 namespace vrk {
 
 int TFormMainScript::UI2Model() {
+  if (TFormMemoNode* window = TFormMemoNode::of_(getCurMemoNode())) {
+    window->frame().UI2Model();
+    return 1;
+  }
   getFrameMemoHolder()->nodeEditor().commitNode();
   return 0;
 }
@@ -30,8 +35,19 @@ int TFormMainScript::showCurMemoNodeInList() {
 
 void TFormMainScript::Model2UI() {
   NodeEditorSlot& editor = getFrameMemoHolder()->nodeEditor();
-  editor.showNode_(getCurMemoNode());
-  editor.widget()->setVisible(true);
+  MemoNode* node = getCurMemoNode();
+  if (TFormMemoNode* window = TFormMemoNode::of_(node)) {
+    // A node is edited in one place: while it has a window of its own, the
+    // main editor lets go of it.
+    editor.showNode_(nullptr);
+    editor.widget()->setVisible(false);
+    window->showNode_(node);
+    window->show();
+    window->raise();
+  } else {
+    editor.showNode_(node);
+    editor.widget()->setVisible(true);
+  }
   showReadOnlyMark();
 }
 

@@ -35,6 +35,7 @@ class TFormSelField;
 class TFormScanHolder;
 class TFormScanHolders;
 class TFormScanNode;
+class TFrameMemoNode;
 
 class TFormMainScript : public TFormMainBaseVRK {
   Q_OBJECT
@@ -98,6 +99,8 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIExtractFilenameEach();
   int UISetUpdateEach();
   int UIRenameMemoHolder();
+  // The holder's field lines edited in a text box; -6 cancelled.
+  int UIShowHolderFields();
   int UIRenameMemoHolderOther();
   int UIDeleteMemoHolder();
   int UICloneMemoHolder();
@@ -154,8 +157,32 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIDaysOfYearNext();
   int UIDaysOfYearAny();   // asks, the current year proposed
   int UISaveAsMemoNode();  // -9 without a node
+  // The current node in a window of its own (read-only with readOnly); the
+  // main editor then lets go of it until the window closes. -9 without a node.
+  int UIShowFormMemoNode_(bool readOnly);
   // UISaveAsMemoNode, then the node's file opened or its folder explored.
   int UISaveAsMemoNodeExplorer();
+
+  // --- the selected lines of the node editor (TFormMainScriptMarkWord.cpp)
+  // Each answers 0, -1 when nothing was selected or changed, -6 cancelled.
+  int UITrimSEL();
+  int UIAddHeadSEL_(std::string_view head);
+  int UIAddHeadAny();
+  int UIAddTailSEL_(std::string_view tail);
+  int UIAddTailAny();
+  int UIDelHeadSEL_(int count);  // that many characters off each line
+  int UIDelHeadAny();
+  int UICommaLF();  // each comma-separated item on a line of its own
+  int UIOneLine();  // the lines joined by commas
+  int UISortSEL();  // letter case ignored
+  int UIReverseSEL();
+  // "auto": as many digits as the count of lines has.
+  int UISetNumberSEL_(std::string_view format);
+  int UIRemoveEmptyLine();
+  enum class NameIntoSelection { Add, AddAfterBlank, Replace };
+  int UINameSEL_(NameIntoSelection how);
+  // The text replaces the selection.
+  int textIntoSelection_(std::string_view command, const std::string& text);
 
   // --- the script host (TFormMainScriptHost.cpp)
   DErevAzozev& getPP1() { return *aPP1; }
@@ -256,6 +283,12 @@ class TFormMainScript : public TFormMainBaseVRK {
   static std::string programPath_();
 
  private:
+  // The status text of a selection edit; nullopt refuses it (nothing changes).
+  using SelectionEdit = std::function<std::optional<std::string>(StringList&)>;
+  int editSEL_(std::string_view command, const SelectionEdit& edit);
+  // The frame whose selection the commands edit: the current node's own
+  // window, else the main editor.
+  TFrameMemoNode* selectionFrame_();
   // A creation command: its task, a node of the kind (under the current node
   // when asChild), the closing message with suffix, or failure.
   int newNodeCommand_(std::string_view command, std::string_view task, std::string_view name,

@@ -5,15 +5,16 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "shell/CommandFrame.h"
 #include "commands/TFormMainScript.h"
 #include "model/CsvImport.h"
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "model/ShownLines.h"
 #include "platform/Path.h"
 #include "platform/SJ.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/CommandFrame.h"
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/TFrameMemoNode.h"
@@ -353,6 +354,25 @@ int TFormMainScript::UISetUpdateEach() {
 }
 
 // --- naming, deleting, cloning, moving
+
+int TFormMainScript::UIShowHolderFields() {
+  constexpr unsigned kChecks = kCheckBusy | kCheckUIReadOnly | kCheckHolder | kCheckHolderReadOnly;
+  return runCommand_(*this, {"UIShowHolderFields", kChecks}, [this] {
+    MemoHolder* holder = getCurHolder();
+    const std::optional<StringList> edited = services.prompter->inputLines(
+        "FormHolderFields  " + holder->getName(), "", holder->aFields);
+    messageDoing_("");
+    if (!edited) return -6;
+    // Lines left as they were keep their stored bytes.
+    ShownLines shown;
+    shown.fill_(holder->aFields, boxText_(holder->aFields));
+    std::optional<StringList> lines = shown.commit_(boxText_(*edited));
+    if (!lines || *lines == holder->aFields) return 0;
+    holder->aFields = std::move(*lines);
+    holder->flagChanged = true;
+    return 0;
+  });
+}
 
 int TFormMainScript::UIRenameMemoHolder() {
   return runCommand_(*this, {"UIRenameMemoHolder", kCheckBusy}, [this] {

@@ -20,6 +20,7 @@
 #include "platform/Path.h"
 #include "shell/CommandFrame.h"
 #include "shell/MemoNodeUI.h"
+#include "shell/TFormMemoNode.h"
 #include "shell/TreeItemOps.h"
 #include "text/CharEX.h"
 #include "text/Format.h"
@@ -1026,6 +1027,18 @@ int TFormMainScript::UISaveAsMemoNodeExplorer() {
   services.desktop->explore(dir);
   messageDoing_("Done: Explore " + dir);
   return 0;
+}
+
+int TFormMainScript::UIShowFormMemoNode_(bool readOnly) {
+  const char* name = readOnly ? "UIShowFormMemoNodeReadOnly" : "UIShowFormMemoNode";
+  return runCommand_(*this, {name, kCheckBusy | kCheckHolder | kCommitBefore}, [this, readOnly] {
+    MemoNode* node = getCurMemoNode();
+    if (!node) return -9;
+    TFormMemoNode::openFor_(this, *node, readOnly);
+    Model2UI();
+    messageDoing_(readOnly ? "Done: Show FormMemoNodeReadOnly " : "Done: Show FormMemoNode ");
+    return 0;
+  });
 }
 
 }  // namespace vrk

@@ -1,5 +1,7 @@
 #include "platform/WindowPorts.h"
 
+#include "text/Basic.h"
+
 namespace vrk {
 
 Reply Prompter::put(const Prompt& question) {
@@ -24,6 +26,18 @@ std::optional<std::string> Prompter::inputText(const std::string& title, const s
   const Reply reply = put(Prompt{Prompt::Kind::Input, {}, {}, title, label, initial, {}, {}});
   if (reply.answer == Answer::Cancel) return std::nullopt;
   return reply.text;
+}
+
+std::optional<StringList> Prompter::inputLines(const std::string& title, const std::string& label,
+                                               const StringList& initial) {
+  Prompt question{Prompt::Kind::Input, {}, {}, title, label, {}, {}, {}};
+  question.multiLine = true;
+  for (std::size_t i = 0; i < initial.size(); ++i) question.initial += (i ? "\n" : "") + initial[i];
+  const Reply reply = put(question);
+  if (reply.answer == Answer::Cancel) return std::nullopt;
+  StringList lines;
+  bytesToLines_(reply.text, lines);
+  return lines;
 }
 
 std::optional<std::string> Prompter::inputSecret(const std::string& title,

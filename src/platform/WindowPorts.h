@@ -27,11 +27,12 @@ struct Prompt {
   BoxKind box = BoxKind::Information;  // Message only
   Buttons buttons = static_cast<Buttons>(Answer::Ok);
   std::string title;
-  std::string text;     // the message, or the label of an input or choice
-  std::string initial;  // proposed text, path or folder
-  std::string filter;   // file dialogs: "Memo file (*.mxa);;All (*)"
-  StringList items;     // Choice
-  bool secret = false;  // Input: typed characters are not shown (a password)
+  std::string text;        // the message, or the label of an input or choice
+  std::string initial;     // proposed text, path or folder
+  std::string filter;      // file dialogs: "Memo file (*.mxa);;All (*)"
+  StringList items;        // Choice
+  bool secret = false;     // Input: typed characters are not shown (a password)
+  bool multiLine = false;  // Input: a text of lines, "\n" between them
 };
 
 // The user's answer. A dialog that is cancelled answers Cancel.
@@ -52,6 +53,9 @@ class Prompter {
   // nullopt when cancelled.
   std::optional<std::string> inputText(const std::string& title, const std::string& label,
                                        const std::string& initial);
+  // Lines edited in a text box: the lines of the text, nullopt when cancelled.
+  std::optional<StringList> inputLines(const std::string& title, const std::string& label,
+                                       const StringList& initial);
   // The same, the characters hidden while typed (a password, never stored).
   std::optional<std::string> inputSecret(const std::string& title, const std::string& label);
   std::optional<std::string> openFileName(const std::string& title, const std::string& initial,

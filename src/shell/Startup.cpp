@@ -198,6 +198,7 @@ int runVrk(int argc, char** argv, const MainWindowMaker& makeWindow) {
       [&] {
         RealServices real;
         const std::unique_ptr<TFormMainBaseVRK> window = makeWindow(real.services());
+        window->showMenuItem_("Window", "Express", false);
         window->resize(900, 640);
         window->show();
         window->newMemoFile_();

@@ -18,6 +18,8 @@ class QPainter;
 class QPrinter;
 class QRect;
 
+class QMimeData;
+
 namespace vrk {
 
 class TFormAbout;
@@ -83,6 +85,9 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   MemoHolder* importCSV_(const StringList& lines);
   // Files dropped on the window (stored paths), by the drag-and-drop mode.
   void dropFiles_(const StringList& paths);
+  // The local files of a drop, as stored paths; a name that cannot be
+  // stored is reported and left out.
+  StringList droppedFiles_(const QMimeData& data);
   // The start-up file: the command line's argument (the program path first),
   // else defaultOpenFile, else "noname.mxa" in the current directory.
   int openArg1(const std::string& commandLine);
@@ -102,6 +107,8 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   // A command of the upper levels by its name in the menu tables, for the
   // frames below them; -1 when the window has none.
   virtual int runCommandNamed_(std::string_view name);
+  // Shows or hides an item of the main menu (start-up hides "Express").
+  virtual void showMenuItem_(std::string_view menu, std::string_view caption, bool shown) {}
 
   // --- holders that nodes go into
   TFormSelectHolder* getFormSelectHolder();  // created on first use

@@ -428,9 +428,9 @@ void TFormMainBaseVRK::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TFormMainBaseVRK::dropEvent(QDropEvent* event) {
+StringList TFormMainBaseVRK::droppedFiles_(const QMimeData& data) {
   StringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
+  for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
     const std::string local = url.toLocalFile().toStdString();
     if (const std::optional<std::string> stored = fromOsPath_(local))
@@ -439,6 +439,11 @@ void TFormMainBaseVRK::dropEvent(QDropEvent* event) {
       messageDoing_("Failure: the name cannot be stored: " +
                     (qStringToSjis(url.fileName()).value_or("?")));
   }
+  return paths;
+}
+
+void TFormMainBaseVRK::dropEvent(QDropEvent* event) {
+  const StringList paths = droppedFiles_(*event->mimeData());
   event->acceptProposedAction();
   guard_("dropEvent", [&] { dropFiles_(paths); });
 }

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/MemoNodeUI.h"
@@ -74,9 +75,13 @@ TFormMemoNode::TFormMemoNode(TFormMainBase0007* main, bool readOnly)
 
 TFormMemoNode::~TFormMemoNode() { detach_(); }
 
+TFormMemoNode* TFormMemoNode::of_(MemoNode* node) {
+  auto* shown = dynamic_cast<MemoNodeUI*>(node);
+  return shown ? qobject_cast<TFormMemoNode*>(shown->aNodeForm.data()) : nullptr;
+}
+
 TFormMemoNode* TFormMemoNode::openFor_(TFormMainBase0007* main, MemoNode& node, bool readOnly) {
-  auto* shown = dynamic_cast<MemoNodeUI*>(&node);
-  TFormMemoNode* form = shown ? qobject_cast<TFormMemoNode*>(shown->aNodeForm.data()) : nullptr;
+  TFormMemoNode* form = of_(&node);
   if (!form) {
     form = readOnly ? new TFormMemoNodeRO(main) : new TFormMemoNode(main);
     form->showNode_(&node);
@@ -156,12 +161,33 @@ void TFormMemoNode::print() {
     showMessage_("ERROR: Now doing other work. ");
     return;
   }
-  if (!main || !getNode()) {
+  auto* vrk = dynamic_cast<TFormMainBaseVRK*>(main);
+  MemoNode* node = getNode();
+  if (!vrk || !node) {
     hardCopy();
     return;
   }
-  // The node's text print belongs to the printing commands, not built yet.
-  showMessage_("ERROR: Print of a MemoNode is not available yet.");
+  aFrame->UI2Model();
+  // The print command prints the current node: this window's node becomes it.
+  if (main->getCurMemoNode() != node) {
+    auto* holder = dynamic_cast<MemoHolder*>(node->getHolder());
+    if (!holder || !main->_changeCurrentHolder_(holder, true)) {
+      showMessage_("ERROR: Print: the MemoNode has no MemoHolder.");
+      return;
+    }
+    main->gotoMemoNode(node);
+  }
+  const std::string name = node->getName();
+  switch (vrk->runCommandNamed_("UIPrintMemoNode")) {
+    case 0:
+      showMessage_("Done: Print " + name);
+      break;
+    case -6:
+      showMessage_("Cancel: Print " + name);
+      break;
+    default:
+      showMessage_("ERROR: Print " + name + ". No printer can print.");
+  }
 }
 
 void TFormMemoNode::hardCopy() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/LiveRegistry.h"
 #include "model/AgentAPLAbs.h"
+#include "model/LiveRegistry.h"
 #include "shell/TFrameMemoNode.h"
 
 class QAction;
@@ -46,6 +46,8 @@ class TFormMemoNode : public QMainWindow, public TFrameOwner {
 
   // The node's window: the one it has, else a new one. Shown and raised.
   static TFormMemoNode* openFor_(TFormMainBase0007* main, MemoNode& node, bool readOnly);
+  // The window the node has open; null when none.
+  static TFormMemoNode* of_(MemoNode* node);
 
   // Shows the node in the frame; the node records this window.
   void showNode_(MemoNode* node);

@@ -1,7 +1,9 @@
 #include "shell/TFrameMemoNode.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "platform/Path.h"
 #include "platform/SjisBridge.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeDrops.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "text/CharEX.h"
 #include "text/Format.h"
@@ -498,7 +501,53 @@ bool TFrameMemoNode::eventFilter(QObject* watched, QEvent* event) {
     for (QPlainTextEdit* box : {aComment, aFields})
       if (watched == box || watched == box->viewport()) showCaret_(box, false);
   }
+  // Files dragged over the comment and fields boxes are the frame's to take.
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    for (QPlainTextEdit* box : {aComment, aFields}) {
+      if ((watched != box && watched != box->viewport()) || !drop->mimeData()->hasUrls()) continue;
+      drop->acceptProposedAction();
+      if (type == QEvent::Drop) {
+        auto* main = aOwner ? dynamic_cast<TFormMainBaseVRK*>(aOwner->mainForm()) : nullptr;
+        if (main)
+          main->guard_("dropEvent",
+                       [&] { dropFiles_(box, main->droppedFiles_(*drop->mimeData())); });
+      }
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+void TFrameMemoNode::dropFiles_(QPlainTextEdit* box, const StringList& paths) {
+  auto* main = aOwner ? dynamic_cast<TFormMainBaseVRK*>(aOwner->mainForm()) : nullptr;
+  if (!main || paths.empty()) return;
+  // One file in the "Open " mode goes into the box; anything else is the
+  // window's drop.
+  if (main->aSettings.dropMode != DropMode::Open || paths.size() != 1) {
+    main->dropFiles_(paths);
+    return;
+  }
+  if (box->isReadOnly()) {
+    message_("ReadOnly: nothing dropped.");
+    return;
+  }
+  const bool comment = box == aComment;
+  std::optional<StringList> lines = commitBox_(comment ? shownComment : shownFields, boxUtf8_(box));
+  if (!lines) return;
+  if (comment) {
+    std::string message;
+    if (dropFileIntoComment_(*lines, paths.front(), &message) < 0) {
+      message_(message);
+      return;
+    }
+    setCommentExpanded_(true);
+  } else {
+    dropLinkIntoFields_(*lines, paths.front());
+    setFieldsExpanded_(true);
+  }
+  // An ordinary edit: it reaches the node with the next commit.
+  box->setPlainText(QString::fromStdString(boxText_(*lines)));
 }
 
 void TFrameMemoNode::wheelEvent(QWheelEvent* event) {

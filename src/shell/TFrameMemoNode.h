@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -161,6 +162,10 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   void pasteFieldUID();
   void pasteFieldTime_(std::string_view key);
   void sortLines();
+  // The selected lines of the active editor, changed by edit, put back in
+  // their place and left selected. false (with a message) when nothing is
+  // selected, the editor is read-only or edit refused (answering false).
+  bool editSelectedLines_(const std::function<bool(StringList&)>& edit);
 
   // The menus as they are shown (built anew each time).
   QMenu* buildMemoMenu_(QWidget* parent);
@@ -203,6 +208,8 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   std::string caretLine_(QPlainTextEdit* editor) const;
   void replaceCaretLine_(QPlainTextEdit* editor, std::string_view line, bool remove);
   void popupMenu_(QMenu* menu, QWidget* on, const QPoint& at);
+  // Files dropped on the comment or fields box, by the window's drop mode.
+  void dropFiles_(QPlainTextEdit* box, const StringList& paths);
   // What a box gives back, as its lines are committed: UTF-8.
   static std::string boxUtf8_(const QPlainTextEdit* box);
   static void markChanged_(const MemoNode& node);

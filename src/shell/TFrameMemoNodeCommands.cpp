@@ -17,6 +17,7 @@
 #include "platform/qt/QtSjis.h"
 #include "shell/TFormMainBase0007.h"
 #include "shell/TFrameMemoNode.h"
+#include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/LineLists.h"
 #include "text/StringEX.h"
@@ -72,6 +73,30 @@ std::string TFrameMemoNode::selectedText_(QPlainTextEdit* editor) const {
   QString text = editor->textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   return qStringToSjis(text).value_or(std::string());
+}
+
+bool TFrameMemoNode::editSelectedLines_(const std::function<bool(StringList&)>& edit) {
+  QPlainTextEdit* editor = activeEditor();
+  if (editor->isReadOnly()) {
+    message_("ReadOnly");
+    return false;
+  }
+  QString selected = editor->textCursor().selectedText();
+  selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  if (selected.isEmpty()) {
+    message_("Not selected");
+    return false;
+  }
+  const std::optional<std::string> text = qStringToSjis(selected);
+  if (!text) return false;  // the editor holds only what the bridge gave it
+  StringList lines;
+  bytesToLines_(*text, lines);
+  if (!edit(lines)) return false;
+  std::string result;
+  for (std::size_t i = 0; i < lines.size(); ++i) result += (i ? "\n" : "") + lines[i];
+  if (selected.endsWith(QLatin1Char('\n'))) result += '\n';  // the line break stays in place
+  insertText_(editor, sjisToQString(result));
+  return true;
 }
 
 std::string TFrameMemoNode::editorText_(QPlainTextEdit* editor) const {

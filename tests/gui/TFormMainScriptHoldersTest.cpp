@@ -68,6 +68,36 @@ TEST_F(TFormMainScriptHolders, DeleteAsksToSaveThenToDelete) {
   }
 }
 
+TEST_F(TFormMainScriptHolders, HolderFieldsAreEditedAsLinesFromTheMenu) {
+  openMemoFile({{"H", {{"n"}}}});
+  MemoHolder& h = holder(0);
+  const std::string duplicate = "Note=\"\xED\x40\"";  // comes back through the bridge as FA5C
+  h.aFields = {duplicate, "Mode=\"a\""};
+  h.flagChanged = false;
+
+  ports.prompter.answer(Answer::Cancel);
+  form->menuItem_("[Holder]", "", "Fields")->trigger();
+  ASSERT_EQ(ports.prompter.asked.size(), 1u);
+  EXPECT_EQ(ports.prompter.asked.back().title, "FormHolderFields  H");
+  EXPECT_TRUE(ports.prompter.asked.back().multiLine);
+  EXPECT_FALSE(h.flagChanged);
+
+  // The line left alone keeps its stored bytes; the edited one is taken.
+  std::string text = ports.prompter.asked.back().initial;
+  text.replace(text.find("\xED\x40"), 2, "\xFA\x5C");  // as the real dialog gives it back
+  text.replace(text.find("\"a\""), 3, "\"b\"");
+  ports.prompter.answerText(text + "\nNew=\"1\"");
+  EXPECT_EQ(form->UIShowHolderFields(), 0);
+  EXPECT_EQ(h.aFields, (StringList{duplicate, "Mode=\"b\"", "New=\"1\""}));
+  EXPECT_TRUE(h.flagChanged);
+
+  // A read-only holder is not asked.
+  h.putReadOnly_(true);
+  ports.prompter.asked.clear();
+  EXPECT_LT(form->UIShowHolderFields(), 0);
+  EXPECT_TRUE(ports.prompter.asked.empty());
+}
+
 TEST_F(TFormMainScriptHolders, DeleteTheLastOrTheOnlyHolder) {
   EXPECT_EQ(form->UIDeleteMemoHolder(), -1);
   EXPECT_EQ(message(), "Don't Delete Holder.  Only One Holder!");

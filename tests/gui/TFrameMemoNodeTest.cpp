@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 #include "MainWindowTestSupport.h"
@@ -575,6 +578,57 @@ TEST_F(TFrameMemoNodeTest, AClickOnTheNameLineRenamesThroughTheDialog) {
   EXPECT_EQ(message(), "Do not rename Empty characters.");
 }
 
+// --- drops on the boxes
+
+TEST_F(TFrameMemoNodeTest, FilesDroppedOnTheCommentAndFieldsBoxesFollowTheDropMode) {
+  MemoNode& node = show("drops", {"memo"});
+  const std::string note = dir.write("note.txt", "line 1\r\nline 2\r\n");
+  const std::string other = dir.write("other.txt", "x\r\n");
+  const auto drop = [](QPlainTextEdit* box, const StringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    // As the window system does: the drag enters, then drops on its target.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &event);
+  };
+  QPlainTextEdit* comment = editor().commentEditor();
+  QPlainTextEdit* fields = editor().fieldsEditor();
+
+  // "Open ", one file: its lines into the comment box, a Link line into the
+  // fields box (the same file twice: one line), both reaching the node on commit.
+  drop(comment, {note});
+  EXPECT_EQ(comment->toPlainText(), "line 1\nline 2");
+  drop(fields, {note});
+  drop(fields, {note});
+  const QString link = QString::fromStdString("Link=\"" + note + "\"");
+  EXPECT_TRUE(fields->toPlainText().endsWith(link));
+  EXPECT_EQ(fields->toPlainText().count(QStringLiteral("Link=")), 1);
+  EXPECT_EQ(node.aComment, std::nullopt);  // not before the commit
+  form->UI2Model();
+  EXPECT_EQ(*node.aComment, (StringList{"line 1", "line 2"}));
+  EXPECT_EQ(node.getField_("Link"), "\"" + note + "\"");
+
+  // "Open ", two files: the window opens each (a new node each), the boxes stay.
+  const int before = current().countOfNodes();
+  drop(fields, {note, other});
+  EXPECT_EQ(current().countOfNodes(), before + 2);
+  form->gotoMemoNode(&node);
+
+  // "String" and "ExtractFileName": the path or the name into the memo, wherever dropped.
+  form->aSettings.dropMode = DropMode::String;
+  drop(comment, {other});
+  form->aSettings.dropMode = DropMode::ExtractFileName;
+  drop(fields, {other});
+  EXPECT_EQ(editor().memoEditor()->toPlainText(),
+            QString::fromStdString("memo\n" + other + "\nother.txt"));
+  EXPECT_EQ(comment->toPlainText(), "line 1\nline 2");
+  EXPECT_TRUE(fields->toPlainText().endsWith(link));
+}
+
 // --- node windows
 
 TEST_F(TFrameMemoNodeTest, ClosingANodeWindowCommitsAndDetachesIt) {
@@ -596,6 +650,48 @@ TEST_F(TFrameMemoNodeTest, ClosingANodeWindowCommitsAndDetachesIt) {
   EXPECT_EQ(shown.aNodeForm, nullptr);
   EXPECT_EQ(node.aMemo, StringList{"typed in the window"});
   EXPECT_EQ(editor().memoEditor()->toPlainText(), QStringLiteral("typed in the window"));
+}
+
+TEST_F(TFrameMemoNodeTest, TheMenuOpensTheNodeInItsOwnWindowAndOnlyThere) {
+  MemoNode& node = show("windowed", {"before"});
+  MemoNode& other = show("other", {"elsewhere"});
+  form->gotoMemoNode(&node);
+  setMemo("typed in the main editor");
+  form->menuItem_("[MemoNode]", "", "Other Window")->trigger();
+  TFormMemoNode* window = TFormMemoNode::of_(&node);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(message(), "Done: Show FormMemoNode ");
+  EXPECT_EQ(node.aMemo, StringList{"typed in the main editor"});  // committed before
+  // The main editor lets go of the node: nothing it holds can write it.
+  EXPECT_EQ(editor().getNode(), nullptr);
+  EXPECT_TRUE(editor().isHidden());
+  window->frame().memoEditor()->setPlainText(QStringLiteral("typed in the window"));
+  EXPECT_EQ(form->UI2Model(), 1);  // the current node's window is what commits
+  EXPECT_EQ(node.aMemo, StringList{"typed in the window"});
+
+  // Another node shows in the main editor again; coming back goes to the window.
+  form->gotoMemoNode(&other);
+  EXPECT_EQ(editor().getNode(), &other);
+  EXPECT_FALSE(editor().isHidden());
+  form->gotoMemoNode(&node);
+  EXPECT_EQ(editor().getNode(), nullptr);
+
+  QPointer<TFormMemoNode> closing = window;
+  window->frame().memoEditor()->setPlainText(QStringLiteral("last words"));
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_EQ(node.aMemo, StringList{"last words"});
+  EXPECT_EQ(editor().getNode(), &node);
+  EXPECT_EQ(editor().memoEditor()->toPlainText(), QStringLiteral("last words"));
+
+  // "Read Window": a read-only window, and the main editor still lets go.
+  form->menuItem_("[MemoNode]", "", "Read Window")->trigger();
+  EXPECT_EQ(message(), "Done: Show FormMemoNodeReadOnly ");
+  ASSERT_NE(TFormMemoNode::of_(&node), nullptr);
+  EXPECT_TRUE(TFormMemoNode::of_(&node)->frame().memoEditor()->isReadOnly());
+  EXPECT_EQ(editor().getNode(), nullptr);
+  TFormMemoNode::of_(&node)->close();
 }
 
 TEST_F(TFrameMemoNodeTest, AReadOnlyNodeWindowRefusesEdits) {
