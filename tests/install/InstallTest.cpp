@@ -172,6 +172,29 @@ TEST_F(Install, ManualPagesRenderAndMatchTheInstalledHelp) {
   }
 }
 
+// A shell command that runs command in dir with every file it touches
+// traced into trace, as a user's shell would (no test override of the
+// program's folder). The leak check of a sanitizer build cannot run under a
+// tracer, so it is off there.
+std::string traced(const std::string& dir, const std::string& trace, const std::string& command) {
+  return "cd '" + dir +
+         "' && env -u VRK_PROGRAM_DIR "
+         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+         "strace -f -e trace=file -o '" +
+         trace + "' " + command;
+}
+
+// Lines of a trace that name the source or the build folder.
+std::string buildFolderLines(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line, found;
+  while (std::getline(lines, line))
+    if (line.find(VRK_SOURCE_DIR) != std::string::npos ||
+        line.find(VRK_BUILD_DIR) != std::string::npos)
+      found += line + "\n";
+  return found;
+}
+
 // The installed tool needs nothing from the source or the build folder:
 // every file it touches is traced.
 TEST_F(Install, InstalledToolRunsFromThePrefixAlone) {
@@ -181,17 +204,13 @@ TEST_F(Install, InstalledToolRunsFromThePrefixAlone) {
   // The sample the package brings, with all its holder files.
   fs::copy(at("share/vrk/sample"), work);
   const std::string trace = scratch_.path() + "/trace";
-  const std::string tool = at("bin/vrk-tool");
+  const std::string tool = "'" + at("bin/vrk-tool") + "'";
 
-  const Outcome version =
-      run("cd '" + work + "' && env -u VRK_PROGRAM_DIR strace -f -e trace=file -o '" + trace +
-          ".1' '" + tool + "' --version");
+  const Outcome version = run(traced(work, trace + ".1", tool + " --version"));
   EXPECT_EQ(version.status, 0) << version.out;
   EXPECT_EQ(version.out, "vrk-tool " VRK_VERSION "\n");
 
-  const Outcome dump =
-      run("cd '" + work + "' && env -u VRK_PROGRAM_DIR strace -f -e trace=file -o '" + trace +
-          ".2' '" + tool + "' dump sample.mxa");
+  const Outcome dump = run(traced(work, trace + ".2", tool + " dump sample.mxa"));
   EXPECT_EQ(dump.status, 0) << dump.out;
   EXPECT_NE(dump.out.find("\"name\":\"Welcome\""), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("\"errors\":[]"), std::string::npos) << dump.out;
@@ -199,14 +218,43 @@ TEST_F(Install, InstalledToolRunsFromThePrefixAlone) {
   for (const char* part : {".1", ".2"}) {
     const std::string log = slurp(trace + part);
     ASSERT_NE(log.find("execve("), std::string::npos) << log;  // the trace was taken
-    std::istringstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-      EXPECT_EQ(line.find(VRK_SOURCE_DIR), std::string::npos) << line;
-      EXPECT_EQ(line.find(VRK_BUILD_DIR), std::string::npos) << line;
-    }
+    EXPECT_EQ(buildFolderLines(log), "");
   }
 }
+
+#if VRK_INSTALLS_GUI
+// The installed program shows the about picture of its data folder, looks
+// for its settings in the user's folder (never in bin/, which root could
+// write to) and opens the sample, with nothing from the build.
+TEST_F(Install, InstalledProgramTakesItsDataFromThePrefixAndItsSettingsFromTheUser) {
+  NEED("strace");
+  const std::string work = scratch_.path() + "/work";
+  const std::string config = scratch_.path() + "/config";
+  fs::create_directories(work);
+  fs::copy(at("share/vrk/sample"), work);
+  const std::string trace = scratch_.path() + "/trace";
+  // The window runs until it is ended: it is ended once it has read the
+  // sample's first holder, by the process id the trace gives.
+  const Outcome started = run("(export HOME='" + work + "' XDG_CONFIG_HOME='" + config +
+                              "' QT_QPA_PLATFORM=offscreen; " +
+                              traced(work, trace, "'" + at("bin/vrk") + "' sample.mxa") +
+                              " >/dev/null 2>&1 &); "
+                              "for i in $(seq 150); do grep -q 'Welcome.mxh' '" +
+                              trace +
+                              "' 2>/dev/null && break; sleep 0.2; done; sleep 0.5; "
+                              "pid=$(awk '/execve\\(.*bin\\/vrk\"/ {print $1; exit}' '" +
+                              trace + "'); test -n \"$pid\" && kill \"$pid\"");
+  ASSERT_EQ(started.status, 0) << started.out;
+  const std::string log = slurp(trace);
+  EXPECT_NE(log.find("Welcome.mxh"), std::string::npos) << log;
+  EXPECT_NE(log.find("openat(AT_FDCWD, \"" + at("share/vrk/vrk.jpg") + "\", O_RDONLY"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\"" + config + "/vrk/vrk.ini\""), std::string::npos) << log;
+  EXPECT_EQ(log.find(at("bin/vrk.ini")), std::string::npos) << log;
+  EXPECT_EQ(buildFolderLines(log), "");
+}
+#endif
 
 }  // namespace
 }  // namespace vrk
