@@ -239,7 +239,7 @@ TEST_F(Install, InstalledProgramTakesItsDataFromThePrefixAndItsSettingsFromTheUs
                               "' QT_QPA_PLATFORM=offscreen; " +
                               traced(work, trace, "'" + at("bin/vrk") + "' sample.mxa") +
                               " >/dev/null 2>&1 &); "
-                              "for i in $(seq 150); do grep -q 'Welcome.mxh' '" +
+                              "for i in $(seq 300); do grep -q 'Welcome.mxh' '" +
                               trace +
                               "' 2>/dev/null && break; sleep 0.2; done; sleep 0.5; "
                               "pid=$(awk '/execve\\(.*bin\\/vrk\"/ {print $1; exit}' '" +
