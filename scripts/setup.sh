@@ -15,6 +15,9 @@ packages=(
   xvfb xauth imagemagick fonts-ipafont-gothic xdotool
   # desktop integration: mime package, .desktop file, default application
   shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  # the install and the Debian package: validators, manual pages, the trace of
+  # the installed tool, dependencies of the package, icons from the SVG
+  appstream man-db strace dpkg-dev lintian librsvg2-bin fonts-dejavu-core
 )
 
 missing=()

@@ -21,7 +21,17 @@ class RealFileSystem final : public IniFileSystem {
     return os && std::filesystem::is_directory(*os, ec) && ::access(os->c_str(), W_OK | X_OK) == 0;
   }
   bool isFile(const std::string& path) const override { return isFile_(path); }
+  bool isDirectory(const std::string& path) const override {
+    const std::optional<std::string> os = toOsPath_(path);
+    std::error_code ec;
+    return os && std::filesystem::is_directory(*os, ec);
+  }
 };
+
+// Where the build installs the data folder, seen from the program's folder.
+#ifndef VRK_DATA_FROM_PROGRAM
+#define VRK_DATA_FROM_PROGRAM "../share/vrk"
+#endif
 
 std::string withSeparator(std::string dir) {
   if (!dir.empty() && !isPathSeparatorAt(dir, dir.size() - 1)) dir += '/';
@@ -109,10 +119,27 @@ IniApplied applyIniSettings_(const StringList& lines, const IniFileSystem& fs) {
   return applied;
 }
 
+std::string programDataDir_(std::string_view programDir, const IniFileSystem& fs) {
+  if (programDir.empty()) return {};
+  const std::string dir = withSeparator(std::string(programDir)) + VRK_DATA_FROM_PROGRAM;
+  if (!fs.isDirectory(dir)) return {};
+  // The program's folder comes resolved (no links), so ".." may go by text.
+  return withSeparator(std::filesystem::path(dir).lexically_normal().generic_string());
+}
+
+std::string programFile_(std::string_view besideDir, std::string_view dataDir,
+                         std::string_view name, const IniFileSystem& fs) {
+  const std::string beside = std::string(besideDir) + std::string(name);
+  if (fs.isFile(beside) || dataDir.empty()) return beside;
+  const std::string installed = std::string(dataDir) + std::string(name);
+  return fs.isFile(installed) ? installed : beside;
+}
+
 std::string besideProgramDir_(std::string_view programDir, std::string_view overrideDir,
                               const IniFileSystem& fs) {
   if (!overrideDir.empty()) return withSeparator(std::string(overrideDir));
-  if (!programDir.empty() && fs.isWritableDirectory(std::string(programDir)))
+  if (!programDir.empty() && programDataDir_(programDir, fs).empty() &&
+      fs.isWritableDirectory(std::string(programDir)))
     return withSeparator(std::string(programDir));
   const auto fromEnv = [](const char* name) -> std::string {
     const char* value = std::getenv(name);

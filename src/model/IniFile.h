@@ -48,6 +48,7 @@ struct IniFileSystem {
   virtual ~IniFileSystem() = default;
   virtual bool isWritableDirectory(const std::string& path) const = 0;
   virtual bool isFile(const std::string& path) const = 0;
+  virtual bool isDirectory(const std::string& path) const = 0;
 };
 // The real file system (stored paths converted for the operating system).
 const IniFileSystem& realFileSystem_();
@@ -64,12 +65,28 @@ struct IniApplied {
 
 IniApplied applyIniSettings_(const StringList& lines, const IniFileSystem& fs = realFileSystem_());
 
+// The folder of the read-only files an installed program brings (the page
+// shown while internet access is off, the pictures, the sample): share/vrk/
+// seen from the program's folder ("/usr/bin/" gives "/usr/share/vrk/").
+// Empty when it is not there, as for a program run from its build folder.
+std::string programDataDir_(std::string_view programDir,
+                            const IniFileSystem& fs = realFileSystem_());
+
 // "Beside the program": the override folder when given, else the program's
-// own folder when it is writable, else the per-user configuration folder
+// own folder when it is writable and the program is not installed (an
+// installed program's folder, /usr/bin, is no place for settings even when
+// root can write there), else the per-user configuration folder
 // ($XDG_CONFIG_HOME/vrk/, else ~/.config/vrk/). Stored paths ending in "/".
 std::string besideProgramDir_(std::string_view programDir, std::string_view overrideDir,
                               const IniFileSystem& fs = realFileSystem_());
 // The same, with the override taken from $VRK_PROGRAM_DIR.
 std::string besideProgramDir_(std::string_view programDir);
+
+// A read-only file the program looks for beside itself (Offinternet.html,
+// DefaultImage.jpg, the about picture): the user's own copy beside the
+// program when there is one, else the installed one in dataDir, else the
+// path beside the program (not there, so the caller's fallback applies).
+std::string programFile_(std::string_view besideDir, std::string_view dataDir,
+                         std::string_view name, const IniFileSystem& fs = realFileSystem_());
 
 }  // namespace vrk

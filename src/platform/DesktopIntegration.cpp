@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "text/StringList.h"
 #include "text/Basic.h"
 #include "text/FileIO.h"
+#include "text/StringList.h"
 
 namespace vrk {
 namespace fs = std::filesystem;
@@ -104,6 +104,9 @@ std::string DesktopIntegration::desktopEntryText_(const std::string& programPath
       "Exec=" +
       execQuoted_(programPath) +
       " %f\n"
+      // The installed program's icon: this entry, of the same name, hides the
+      // installed one.
+      "Icon=vrk\n"
       "Terminal=false\n"
       "Categories=Office;\n"
       "MimeType=" +

@@ -11,6 +11,7 @@
 #include "platform/Path.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/ProgramFiles.h"
 #include "shell/Services.h"
 #include "shell/TFormAbout.h"
 #include "shell/TFormMainBaseVRK.h"
@@ -68,14 +69,16 @@ int _loadINIFile_(TFormMainBaseVRK* form, Prompter& prompter) {
     prompter.inform("SYSTEM ERROR: aForm = nil in _loadINIFile_");
     return -1;
   }
-  const std::string base = form->aSettings.programDir + programName();
+  // The user's own picture beside the program comes before the installed one.
+  std::string picture;
+  for (const std::string& dir : {form->aSettings.programDir, programDataDir()}) {
+    for (const char* extension : {".jpg", ".bmp"}) {
+      const std::string path = dir + programName() + extension;
+      if (picture.empty() && !dir.empty() && isFile_(path)) picture = path;
+    }
+  }
   TFormAbout* about = form->getFormAbout();
-  if (isFile_(base + ".jpg"))
-    about->loadImage_(base + ".jpg");
-  else if (isFile_(base + ".bmp"))
-    about->loadImage_(base + ".bmp");
-  else
-    about->loadImage_("");
+  about->loadImage_(picture);
 
   const std::string path = iniFilePath_(form->aSettings.programDir);
   const std::optional<std::string> os = toOsPath_(path);

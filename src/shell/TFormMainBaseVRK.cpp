@@ -25,6 +25,7 @@
 #include "shell/CommandFrame.h"
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
+#include "shell/ProgramFiles.h"
 #include "shell/TFormLog.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -142,7 +143,7 @@ void TFormMainBaseVRK::fillNewNode_(MemoNode& node, MemoHolder& holder, std::str
       return;
     case NodeKind::Image: {
       MemoNode* model = holder.findNode_("*DefaultImage");
-      const std::string picture = aSettings.programDir + "DefaultImage.jpg";
+      const std::string picture = programFile_(aSettings.programDir, "DefaultImage.jpg");
       if (model && model->aContent) {
         node.aContent = std::make_unique<TContent>();
         node.aContent->assign_(*model->aContent);

@@ -19,6 +19,7 @@
 #include "platform/SjisBridge.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/NodeDrops.h"
+#include "shell/ProgramFiles.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "text/CharEX.h"
 #include "text/Format.h"
@@ -262,8 +263,8 @@ void TFrameMemoNode::showWeb_(MemoNode& node) {
       AgentAPLAbs* agent = aOwner->agent();
       if (!agent || agent->query_("getUIInternet") != "true") {
         auto* form = dynamic_cast<TFormMainBaseVRK*>(aOwner->mainForm());
-        request.address =
-            (form ? form->aSettings.programDir : currentDirectory_()) + "Offinternet.html";
+        request.address = form ? programFile_(form->aSettings.programDir, "Offinternet.html")
+                               : currentDirectory_() + "Offinternet.html";
         message_("Disable Access Internet. " + node.getName());
       }
     }

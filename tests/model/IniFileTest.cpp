@@ -124,9 +124,12 @@ TEST(IniFile, TheTwoFlagsCompareTheirOwnForms) {
 }
 
 struct FakeFileSystem final : IniFileSystem {
-  std::set<std::string> dirs, files;
+  std::set<std::string> dirs, files, readOnlyDirs;
   bool isWritableDirectory(const std::string& path) const override { return dirs.count(path); }
   bool isFile(const std::string& path) const override { return files.count(path); }
+  bool isDirectory(const std::string& path) const override {
+    return dirs.count(path) || readOnlyDirs.count(path);
+  }
 };
 
 TEST(IniFile, ApplyingChecksTheTempDirAndTheAboutImage) {
@@ -161,6 +164,48 @@ TEST(IniFile, BesideTheProgram) {
     EXPECT_EQ(besideProgramDir_("/usr/bin/", "", fs), std::string(home) + "/.config/vrk/");
   }
   if (saved) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+}
+
+// Run as root, an installed program's own folder is writable too: its
+// settings must still go to the user's folder, not into /usr/bin.
+TEST(IniFile, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
+  FakeFileSystem fs;
+  fs.dirs = {"/usr/bin/", "/work/build/src/"};
+  fs.readOnlyDirs = {"/usr/bin/../share/vrk"};
+  EXPECT_EQ(programDataDir_("/usr/bin/", fs), "/usr/share/vrk/");
+  EXPECT_EQ(programDataDir_("/work/build/src/", fs), "");  // a build-folder run
+  EXPECT_EQ(programDataDir_("", fs), "");
+
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = saved ? saved : "";
+  ::setenv("XDG_CONFIG_HOME", "/home/u/.cfg", 1);
+  EXPECT_EQ(besideProgramDir_("/usr/bin/", "", fs), "/home/u/.cfg/vrk/");
+  EXPECT_EQ(besideProgramDir_("/work/build/src/", "", fs), "/work/build/src/");
+  EXPECT_EQ(besideProgramDir_("/usr/bin/", "/tests/here/", fs), "/tests/here/");
+  if (saved)
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(IniFile, AFileTheProgramBringsIsTheUsersCopyElseTheInstalledOne) {
+  FakeFileSystem fs;
+  fs.files = {"/home/u/.config/vrk/vrk.jpg", "/usr/share/vrk/vrk.jpg",
+              "/usr/share/vrk/Offinternet.html"};
+  const std::string beside = "/home/u/.config/vrk/", data = "/usr/share/vrk/";
+  struct Case {
+    const char* name;
+    std::string dataDir;
+    std::string expected;
+  };
+  for (const Case& c : {
+           Case{"vrk.jpg", data, "/home/u/.config/vrk/vrk.jpg"},  // the user's own first
+           Case{"Offinternet.html", data, "/usr/share/vrk/Offinternet.html"},
+           Case{"DefaultImage.jpg", data, "/home/u/.config/vrk/DefaultImage.jpg"},  // nowhere
+           Case{"Offinternet.html", "", "/home/u/.config/vrk/Offinternet.html"},    // not installed
+       }) {
+    EXPECT_EQ(programFile_(beside, c.dataDir, c.name, fs), c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ TEST_F(DesktopIntegrationTest, AssociateRegistersBothTypesAndTheDefaultProgram) 
   EXPECT_EQ(code, 0) << complaints;
   EXPECT_EQ(complaints, "");
   EXPECT_NE(readText(entry).find("Exec=\"/opt/my vrk/bin/vrk\" %f\n"), std::string::npos);
+  // It hides the installed entry of the same name, so it keeps that one's icon.
+  EXPECT_NE(readText(entry).find("Icon=vrk\n"), std::string::npos);
 
   EXPECT_EQ(fileTypeOf("work.mxa"), "application/x-vrk-memofile");
   EXPECT_EQ(fileTypeOf("pack.maz"), "application/x-vrk-package");
