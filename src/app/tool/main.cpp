@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "app/tool/ToolCommon.h"
-#include "app/tool/ToolMail.h"
 #include "app/tool/ToolGrep.h"
+#include "app/tool/ToolHtml.h"
+#include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
 #ifdef VRK_TOOL_QT
@@ -42,6 +43,9 @@ constexpr Command kCommands[] = {
     {"eval", vrk::tool::runEval, "eval SCRIPT          run a script; Print writes to stdout"},
     {"grep", vrk::tool::runGrep,
      "grep MEMOFILE KEYWORD [--ignore-case] [--holder NAME]   lines holding KEYWORD"},
+    {"export-html", vrk::tool::runExportHtml,
+     "export-html MEMOFILE HOLDER OUT.html [--calendar YYYYMM] [--time YYYYMMDDhhnnsszzz]   "
+     "the holder's page"},
 };
 
 int usage() {
