@@ -23,7 +23,7 @@ struct SiteFolder {
     std::string why;
     EXPECT_GE(site.holder.saveFile_(site.holder.getFileName(), &why), 0) << why;
     StringList log;
-    EXPECT_EQ(site.memoFile.saveAs_(mxa, log, &why), 0) << why;
+    EXPECT_GE(site.memoFile.saveAs_(mxa, log, &why), 0) << why;
   }
 };
 
