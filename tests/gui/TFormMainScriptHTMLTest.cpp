@@ -170,7 +170,13 @@ TEST_F(TFormMainScriptHTMLTest, SaveEachWritesContentsAndAsksBeforeWritingOver) 
   window.aDirectory = f.out.path() + "/";
   window.aChangeFilename->setChecked(true);
   ports.prompter.answer(Answer::No);  // b.txt exists: keep it
+  bool startEnabled = true;
+  ports.prompter.whileOpen = [&](const Prompt&) {
+    startEnabled = window.button_("Save Each")->isEnabled();
+  };
   EXPECT_EQ(window.saveEach_(), 2);
+  EXPECT_FALSE(startEnabled);  // no second run while this one asks
+  ports.prompter.whileOpen = nullptr;
   EXPECT_EQ(ports.prompter.asked.back().text,
             "Shall I Write Over \"" + f.out.file("b.txt") + "\" ?");
   EXPECT_EQ(readFile(f.out.file("a.txt")), "text of a\r\n");

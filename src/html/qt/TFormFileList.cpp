@@ -125,9 +125,9 @@ void TFormFileList::dropFiles_(const StringList& paths) {
   flagBreak = false;
   const QString mode = aDropMode->currentText();
   StringList lines = getLines();
-  // The expanding modes let events run, so Break is seen: the list's own
-  // buttons that would start another walk wait.
-  setEnabled(mode != "Expand Sub Dir" && mode != "Directory Only");
+  // The expanding modes let events run, so that Break is seen; a drop then
+  // must not start a second walk inside this one.
+  setAcceptDrops(false);
   for (const std::string& path : paths) {
     if (mode == "FileName") {
       lines.push_back(path);
@@ -146,7 +146,7 @@ void TFormFileList::dropFiles_(const StringList& paths) {
       lines.push_back(path);
     }
   }
-  setEnabled(true);
+  setAcceptDrops(true);
   setLines_(lines);
 }
 
