@@ -159,6 +159,7 @@ TEST_F(TFormMainScriptHTMLTest, SaveEachWritesContentsAndAsksBeforeWritingOver) 
     node->aMemo = {std::string("text of ") + name};
   }
   f.out.write("b.txt", "old b");
+  h.findNode_("c")->putReadOnly_(true);  // saved, but its Filename stays
   form->Model2UI();
   QTimer::singleShot(0, form.get(), [] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
@@ -181,13 +182,15 @@ TEST_F(TFormMainScriptHTMLTest, SaveEachWritesContentsAndAsksBeforeWritingOver) 
             "Shall I Write Over \"" + f.out.file("b.txt") + "\" ?");
   EXPECT_EQ(readFile(f.out.file("a.txt")), "text of a\r\n");
   EXPECT_EQ(readFile(f.out.file("b.txt")), "old b");
-  EXPECT_EQ(window.logLines(),
-            (StringList{"Save a : " + f.out.file("a.txt"),
-                        "Should Not Save name=\"b\" Filename=\"" + f.out.file("b.txt") + "\"",
-                        "Save c : " + f.out.file("c.txt"), "Not Save name=none Filename=\"\"",
-                        "Done: count of the Files saved=2"}));
+  EXPECT_EQ(
+      window.logLines(),
+      (StringList{"Save a : " + f.out.file("a.txt"),
+                  "Should Not Save name=\"b\" Filename=\"" + f.out.file("b.txt") + "\"",
+                  "Save c : " + f.out.file("c.txt"), "ReadOnly MemoNode c: Filename not changed",
+                  "Not Save name=none Filename=\"\"", "Done: count of the Files saved=2"}));
   EXPECT_EQ(h.findNode_("a")->getField_("Filename"), f.out.file("a.txt"));  // without quotes
   EXPECT_EQ(h.findNode_("b")->getField_("Filename"), "\"/elsewhere/b.txt\"");
+  EXPECT_EQ(h.findNode_("c")->getField_("Filename"), "\"/elsewhere/c.txt\"");
   EXPECT_TRUE(h.flagChanged);
   EXPECT_TRUE(window.button_("Save Each")->isEnabled());
 
@@ -265,6 +268,10 @@ TEST_F(TFormMainScriptHTMLTest, FileListCollectsEditsAndMakesNodes) {
   EXPECT_EQ(one->getField_("Created"), "\"20040102\"");
   EXPECT_EQ(h.getCurNode(), h.findNode_("two.jpg"));
   EXPECT_TRUE(h.flagChanged);
+  form->CheckBoxReadOnly->setChecked(true);
+  EXPECT_EQ(window.makeNodes_(), -8);
+  EXPECT_EQ(message(), "UI ReadOnly");
+  form->CheckBoxReadOnly->setChecked(false);
   // A read-only holder is refused; a new holder takes them instead.
   h.putReadOnly_(true);
   EXPECT_EQ(window.makeNodes_(), -7);
