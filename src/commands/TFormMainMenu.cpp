@@ -235,6 +235,22 @@ void TFormMainMenu::bindCommands_() {
   for (const char* name : {"EUC2SJIS", "JIS2SJIS", "SJIS2JIS"})
     bind("UINewChildConvert(" + std::string(name) + ")",
          [this, name] { return UINewChildConvert(name); });
+  // HTML pages and the file tools
+  bind("UIHolderHTML", [this] { return UISaveHolderHTML(); });
+  bind("UIHolderHTMLList", [this] { return UISaveHolderListHTML(); });
+  bind("UIHolderHTMLCalendar", [this] { return UISaveHolderHTMLCalendar(); });
+  bind("UIShowFormSaveEach_(false)", [this] { return UIShowFormSaveEach_(false); });
+  bind("UIShowFormSaveEach_(true)", [this] { return UIShowFormSaveEach_(true); });
+  bind("UIMakeLinkHTML", [this] { return UISaveMemoNodeHTML(); });
+  bind("UIShowFileList", [this] { return UIShowFileList(); });
+  bind("T_ExportHTML", [this] { return UIExportHTML(); });
+  bind("T_ExportCalenderGXP", [this] { return UIStillNotImplemented_("Still Not Implimented."); });
+  bind("T_MakeHTML", [this] { return UIShowMakeHTML(); });
+  bind("T_HTMLHolders", [this] { return UISaveHolderListHTML(); });
+  bind("UINewChildHTML", [this] { return UINewChildHTML(); });
+  bind("UINewChildHTML2", [this] { return UINewChildHTML2(); });
+  bind("UINewChildCSVHTML", [this] { return UINewChildCSVHTML(); });
+  bind("UIHolderHTMLNotYet", [this] { return UIStillNotImplemented_("Still not implemented. "); });
   bind("UIUpNode", [this] { return UIUpNode(); });
   bind("UIDownNode", [this] { return UIDownNode(); });
   bind("UIReturn", [this] { return UIReturn(); });

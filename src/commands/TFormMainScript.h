@@ -27,6 +27,10 @@
 namespace vrk {
 
 class TFormSendMail2;
+class TFormFileList;
+class TFormHTMLCalendar;
+class TFormMakeFileHTML;
+class TFormSaveEach;
 class TFormEditSelNode;
 class TFormField;
 class TFormGrep;
@@ -261,6 +265,28 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIPrinterSetup();
   TStringsPrinter aStringsPrinter;
 
+  // --- HTML pages and file tools (TFormMainScriptHTML.cpp). A page that
+  // cannot be written ends its task with "Failure: " and the cause, and is
+  // not opened.
+  int UIExportHTML();      // no task; -9 without a holder
+  int UISaveHolderHTML();  // -9 without a holder
+  int UINewChildHTML();
+  int UISaveHolderHTMLCalendar();  // -8 cancelled
+  int UISaveMemoNodeHTML();        // -9 without a node, -6 cancelled
+  int UISaveHolderListHTML();      // -9 without holders
+  int UINewChildHTML2();           // -9 no holder, -8 not a tree, -6 no Filename
+  int UINewChildCSVHTML();         // -9 without a node, -2 binary
+  int UIShowMakeHTML();
+  int UIShowFormSaveEach_(bool markOnly);
+  int UIShowFileList();
+  // The message of the HTML menu items that have no page yet.
+  int UIStillNotImplemented_(std::string_view text);
+  TFormHTMLCalendar* getFormHTMLCalendar();
+  TFormMakeFileHTML* getFormMakeFileHTML();
+  TFormSaveEach* getFormSaveEach();
+  TFormFileList* getFormFileList();
+  StringList aHTMLLines;  // the page the commands build and save
+
   // --- mail: the send window, made on first use and kept
   int UISendMail();  // -1 busy, -8 no current node
   TFormSendMail2* getFormSendMail2() const { return aFormSendMail2; }
@@ -359,6 +385,14 @@ class TFormMainScript : public TFormMainBaseVRK {
   TFormScanNode* aFormScanNode = nullptr;
   TFormGroupTree* aFormGroupTree = nullptr;
   TFormSelField* aFormSelField = nullptr;
+  TFormHTMLCalendar* aFormHTMLCalendar = nullptr;
+  TFormMakeFileHTML* aFormMakeFileHTML = nullptr;
+  TFormSaveEach* aFormSaveEach = nullptr;
+  TFormFileList* aFormFileList = nullptr;
+  // Saves aHTMLLines to path and opens it (working directory: the current
+  // one), within task: "Saving ", "Opening ", then doneText; a failed write
+  // ends the task with "Failure: " and opens nothing. 0, or -1.
+  int savePageAndOpen_(TaskScope& task, const std::string& path, std::string_view doneText);
 };
 
 }  // namespace vrk

@@ -436,5 +436,18 @@ TEST_F(TFrameMemoHolderTest, NewChildGrepAnyIsGuardedAndOpensTheGrepDialog) {
   EXPECT_TRUE(actionAt(frame().menu(Kind::TV), "New Child/Grep/<a href")->isEnabled());
 }
 
+TEST_F(TFrameMemoHolderTest, HTMLItemsOfTheTreePopUp) {
+  openMemoFile({{"T", {{"r", "U1"}}, kTree}});
+  MemoNode* node = form->getCurMemoNode();
+  node->aMemo = {"a,b"};
+  node->putField_("Filename", "\"t.csv\"");
+  form->Model2UI();
+  trigger(Kind::TV, "New Child/Convert/CSV->HTML");
+  EXPECT_EQ(message(), "Done: New Child CSV->HTML : t.html");
+  EXPECT_EQ(form->getCurMemoNode()->getParentNode(), node);
+  trigger(Kind::TV, "New Child/HTML Page");
+  EXPECT_EQ(ports.prompter.asked.back().text, "Still not implemented. ");
+}
+
 }  // namespace
 }  // namespace vrk::windowtest

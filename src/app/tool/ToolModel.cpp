@@ -385,6 +385,9 @@ void writeDump(std::ostream& out, Opened& in) {
 
 // --- convert
 
+}  // namespace
+
+// YYYYMMDDhhnnsszzz, a valid local time.
 std::optional<LocalTime> parseTimeArg(std::string_view text) {
   static constexpr int kWidths[] = {4, 2, 2, 2, 2, 2, 3};
   LocalTime time;
@@ -400,6 +403,8 @@ std::optional<LocalTime> parseTimeArg(std::string_view text) {
   }
   return time.isValid() ? std::optional<LocalTime>(time) : std::nullopt;
 }
+
+namespace {
 
 struct ConvertArgs {
   std::vector<std::string> files;

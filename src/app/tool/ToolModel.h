@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "text/LocalTime.h"
 #include "text/StringList.h"
 
 namespace vrk {
@@ -23,6 +26,9 @@ int runUnpack(const std::vector<std::string>& args);
 // other commands: use gets the memo file and the lone holder of a holder file
 // (else null); reading errors are in errors. The exit code of a FILE that
 // cannot be opened, else use's.
+// The --time argument YYYYMMDDhhnnsszzz; no value unless it is a valid time.
+std::optional<LocalTime> parseTimeArg(std::string_view text);
+
 int withOpenedInput(const std::string& arg, StringList& errors,
                     const std::function<int(MemoFile& file, MemoHolder* lone)>& use);
 

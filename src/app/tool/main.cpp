@@ -6,6 +6,7 @@
 #include "app/Manual.h"
 #include "app/tool/ToolCommon.h"
 #include "app/tool/ToolGrep.h"
+#include "app/tool/ToolHtml.h"
 #include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
@@ -92,6 +93,14 @@ constexpr Command kCommands[] = {
      "HOLDER:NODE:Memo:000001:     12: LINE (also Comment: and Fields:). KEYWORD is UTF-8. "
      "Exit status 0 with hits, 1 without, 2 on an error (bad usage, an unreadable memo file "
      "or holder file)."},
+    {"export-html", vrk::tool::runExportHtml,
+     "export-html MEMOFILE HOLDER OUT.html [--calendar YYYYMM] [--time YYYYMMDDhhnnsszzz]   "
+     "the holder's page",
+     "The holder HOLDER of MEMOFILE as the holder page command writes it, in Shift_JIS with its "
+     "templates; a tree-view holder in tree order and depths. With --calendar the month's "
+     "calendar page instead; --time fixes the clock for a reproducible page. Prints "
+     "{\"written\":[...],\"errors\":[...]}. Exit status 0 when written, 1 when the holder "
+     "could not be read or the page not written, 2 on bad usage or no such holder."},
 };
 
 vrk::manual::Page toolPage() {
