@@ -11,6 +11,7 @@
 #include "platform/Path.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeBodies.h"
 #include "shell/Services.h"
 #include "shell/TFormAbout.h"
 #include "shell/TFormMainBaseVRK.h"
@@ -197,6 +198,7 @@ int runVrk(int argc, char** argv, const MainWindowMaker& makeWindow) {
   const bool ok = runGuarded_(
       [&] {
         RealServices real;
+        registerStandardBodies();
         const std::unique_ptr<TFormMainBaseVRK> window = makeWindow(real.services());
         window->resize(900, 640);
         window->show();
