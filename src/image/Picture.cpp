@@ -226,6 +226,22 @@ PictureInfo readPictureInfo_(std::string_view b) {
   return info;
 }
 
+std::string checkBmpLength_(std::string_view b) {
+  if (b.size() < 34 || le32(b, 14) < 40) return {};  // core headers: no compression field
+  const std::uint32_t compression = le32(b, 30);
+  if (compression != 0 && compression != 3) return {};  // RLE ends where its codes say
+  const auto width = static_cast<std::int32_t>(le32(b, 18));
+  const auto height = static_cast<std::int32_t>(le32(b, 22));
+  const std::uint32_t bits = le16(b, 28);
+  if (width <= 0 || height == 0 || height == INT32_MIN || bits == 0 || bits > 32) return {};
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+  const std::uint64_t need =
+      le32(b, 10) + stride * static_cast<std::uint64_t>(height < 0 ? -height : height);
+  if (need <= b.size()) return {};
+  return "bmp: the pixel data is cut short (" + std::to_string(b.size()) + " of " +
+         std::to_string(need) + " bytes)";
+}
+
 std::string checkPictureSize_(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0)
     return "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is empty";

@@ -48,6 +48,10 @@ struct PictureInfo {
 };
 PictureInfo readPictureInfo_(std::string_view bytes);
 
+// Empty when an uncompressed bitmap holds all the rows its header declares,
+// else why not (readers fill the missing rows quietly).
+std::string checkBmpLength_(std::string_view bytes);
+
 // Empty when the size can be decoded, else the refusal.
 std::string checkPictureSize_(std::int64_t width, std::int64_t height);
 

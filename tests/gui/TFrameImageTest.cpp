@@ -45,7 +45,9 @@ TEST(QtPictureDecoder, BitmapsAndIconsDecodeAsPilDoes) {
     ++checked;
   }
   EXPECT_GE(checked, 9);
-  EXPECT_FALSE(decodePicture_(contenttest::readBytes(fixture("truncated.bmp"))).ok());
+  const DecodeResult cut = decodePicture_(contenttest::readBytes(fixture("truncated.bmp")));
+  EXPECT_NE(cut.error.find("cut short"), std::string::npos) << cut.error;
+  EXPECT_FALSE(cut.picture.isNull());  // what was there is shown
   const DecodeResult huge = decodePicture_(contenttest::readBytes(fixture("oversized.bmp")));
   EXPECT_TRUE(huge.picture.rgba.empty());
   EXPECT_NE(huge.error.find("exceeds 100 megapixels"), std::string::npos) << huge.error;
@@ -334,7 +336,7 @@ TEST_F(TFrameImageTest, ALinkedNodeConvertedIsEmbeddedAndSurvivesASave) {
   const std::string jpeg = *node->aContent->aData;
 
   const std::string path = dir.file("saved.mxh");
-  ASSERT_EQ(current().saveFile_(path), 0);
+  ASSERT_GT(current().saveFile_(path), 0);
   MemoHolder reloaded;
   StringList errors;
   ASSERT_EQ(readHolderFile_(reloaded, path, errors), 0);

@@ -42,6 +42,7 @@ DecodeResult decodeWithQt_(std::string_view bytes, PictureFormat format) {
     return result;
   }
   result.picture = fromQImage_(image);
+  if (format == PictureFormat::Bmp) result.error = checkBmpLength_(bytes);
   return result;
 }
 
