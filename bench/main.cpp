@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
      "script [--iterations N]  a loop-heavy script against the same loop in Lua 5.4"},
     {"scan", vrk::bench::runScan,
      "scan [--nodes N]        scan and grep of a generated memo file against GNU grep -F -c"},
+    {"picture", vrk::bench::runPicture,
+     "picture [--width W --height H --quality Q]  a 12-megapixel JPEG decoded and encoded "
+     "against djpeg and cjpeg"},
 #ifdef VRK_BENCH_GUI
     {"views", vrk::bench::runViewsBench,
      "views [--nodes N]       node views filled from a generated holder against bare Qt widgets"},

@@ -10,6 +10,7 @@
 #include "model/MemoNode.h"
 #include "model/TContent.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/TFrameImage.h"
 #include "text/CharEX.h"
 #include "text/StringEX.h"
 
@@ -67,6 +68,12 @@ void registerNodeBody_(BodyKind kind, BodyMaker maker) {
     makers()[kind] = std::move(maker);
   else
     makers().erase(kind);
+}
+
+void registerStandardBodies() {
+  registerNodeBody_(BodyKind::Picture, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
+    return new TFrameImage(frame, parent);
+  });
 }
 
 TNodeBody* makeNodeBody_(BodyKind kind, TFrameMemoNode& frame, QWidget* parent) {

@@ -11,6 +11,7 @@
 #include "platform/Path.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeBodies.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Services.h"
 #include "shell/TFormAbout.h"
@@ -200,6 +201,7 @@ int runVrk(int argc, char** argv, const MainWindowMaker& makeWindow) {
   const bool ok = runGuarded_(
       [&] {
         RealServices real;
+        registerStandardBodies();
         const std::unique_ptr<TFormMainBaseVRK> window = makeWindow(real.services());
         window->showMenuItem_("Window", "Express", false);
         window->resize(900, 640);

@@ -10,6 +10,7 @@
 #include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
+#include "app/tool/ToolPicture.h"
 #ifdef VRK_TOOL_QT
 #include "app/tool/ToolPrint.h"
 #include "app/tool/ToolRunScript.h"
@@ -101,6 +102,14 @@ constexpr Command kCommands[] = {
      "calendar page instead; --time fixes the clock for a reproducible page. Prints "
      "{\"written\":[...],\"errors\":[...]}. Exit status 0 when written, 1 when the holder "
      "could not be read or the page not written, 2 on bad usage or no such holder."},
+    {"picture", vrk::tool::runPicture,
+     "picture FILE [--jpeg OUT [-q N] [--mono]]   format and size; with --jpeg the JPEG "
+     "conversion",
+     "The picture's {\"format\",\"width\",\"height\"} as JSON, the type found by its "
+     "signature. With --jpeg the picture converted as the picture frame's ->JPEG does, quality "
+     "N (1-100, default 95), grey scale with --mono. Exit status 0, 1 for a picture that is cut "
+     "short, corrupt, too large (over 100 megapixels) or no picture, 2 on bad usage or a file "
+     "that cannot be read."},
 };
 
 vrk::manual::Page toolPage() {
