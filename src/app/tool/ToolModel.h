@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 namespace vrk {
 class MemoFile;
 class MemoHolder;
+class MemoNode;
 }  // namespace vrk
 
 namespace vrk::tool {
@@ -25,5 +27,8 @@ int runUnpack(const std::vector<std::string>& args);
 // cannot be opened, else use's.
 int withOpenedInput(const std::string& arg, StringList& errors,
                     const std::function<int(MemoFile& file, MemoHolder* lone)>& use);
+
+// A node as dump shows it: {"name", "fields", "memo", "comment", "content"}.
+void writeNodeJson(std::ostream& out, const MemoNode& node);
 
 }  // namespace vrk::tool

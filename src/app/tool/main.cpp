@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/tool/ToolCommon.h"
-#include "app/tool/ToolMail.h"
 #include "app/tool/ToolGrep.h"
+#include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
 #ifdef VRK_TOOL_QT
@@ -31,6 +31,8 @@ constexpr Command kCommands[] = {
     {"unpack", vrk::tool::runUnpack, "unpack PACKAGE.maz DIR   extract a package's files"},
     {"mail", vrk::tool::runMail,
      "mail MEMOFILE HOLDER NODE [--send HOST:PORT]   the node's mail, printed or sent"},
+    {"mail2node", vrk::tool::runMail2Node,
+     "mail2node MSG.eml [--attachments DIR]   the node a received mail becomes, as JSON"},
 #ifdef VRK_TOOL_QT
     {"print", vrk::tool::runPrint,
      "print FILE --pdf OUT.pdf [--holder NAME] [--node NAME] [--settings vrkprint.ini]   memo "
