@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "model/MemoBasic.h"
 #include "model/MemoHolder.h"
@@ -101,6 +102,13 @@ void fillMailNode_(MemoHolder& holder, MemoNode& node, const ReceivedMail& mail,
 MemoNode* newMailNode_(MemoHolder& holder, const ReceivedMail& mail, const StringList& files) {
   MemoNode* node = holder.newNode();
   if (!node) return nullptr;
+  // Mail is read in the order it came: each node after the ones before it,
+  // not before the current node as a typed one goes.
+  if (const int count = holder.countOfNodes(); holder.indexOfNode_(node) != count - 1) {
+    const std::string name = node->getName();
+    std::unique_ptr<MemoNode> moved = holder.removeNode_(node);
+    if (moved) holder.insertNode_(std::move(moved), name, count);
+  }
   node->aMemo.clear();
   fillMailNode_(holder, *node, mail, files);
   holder.flagChanged = true;

@@ -32,8 +32,9 @@ void fillMailNode_(MemoHolder& holder, MemoNode& node, const ReceivedMail& mail,
                    const StringList& files);
 
 // A new node made by the holder's creation rule (template node, naming rule,
-// place, UID) with its memo cleared, then filled from the mail; the holder
-// is marked changed.
+// UID) with its memo cleared, then filled from the mail, and put after the
+// holder's last node (in a tree: after the current one); the holder is
+// marked changed.
 MemoNode* newMailNode_(MemoHolder& holder, const ReceivedMail& mail, const StringList& files);
 
 }  // namespace vrk

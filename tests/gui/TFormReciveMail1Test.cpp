@@ -327,7 +327,11 @@ TEST_F(TFormReciveMail1Test, ARefusedMessageIsNamedAndTheRestGoOn) {
   setServer(peer.address());
   window->deleteOnRead_()->setChecked(true);
   EXPECT_TRUE(recive().startsWith("Success: 2 of 3, 1 not"));
-  EXPECT_EQ(holder(0).countOfNodes(), 3);
+  ASSERT_EQ(holder(0).countOfNodes(), 3);
+  // In the order they came, after the nodes there were.
+  EXPECT_EQ(node(0)->getName(), "first");
+  EXPECT_EQ(node(1)->getName(), "one");
+  EXPECT_EQ(node(2)->getName(), "three");
   EXPECT_TRUE(logHas("RETR 2 refused: -ERR message 2 is locked"));
   EXPECT_TRUE(peer.received.contains("DELE 1"));
   EXPECT_FALSE(peer.received.contains("DELE 2"));

@@ -246,6 +246,7 @@ TEST(MailNode, AttachmentsNeverReplaceAFileOrFollowALink) {
 TEST(MailNode, TheNodeTakesSubjectSenderMemoAndFiles) {
   MemoHolder holder;
   holder.newNode()->aMemo = {"kept"};
+  holder.putCurNode_(holder.firstNode());  // a typed node would go before it
   ReceivedMail mail;
   mail.subject = sj("件名");
   mail.from = "\"Yamada\" <y@example.jp>";
@@ -256,6 +257,8 @@ TEST(MailNode, TheNodeTakesSubjectSenderMemoAndFiles) {
   EXPECT_EQ(node->aMemo, StringList{"line"});
   EXPECT_EQ(node->aComment, StringList{"/tmp/x/a.pdf"});
   EXPECT_TRUE(holder.flagChanged);
+  EXPECT_EQ(holder.lastNode(), node);
+  EXPECT_EQ(holder.firstNode()->aMemo, StringList{"kept"});
 
   // No subject: the holder's naming rule names it; two of one subject stay apart.
   ReceivedMail none;
