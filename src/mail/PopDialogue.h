@@ -92,6 +92,8 @@ class PopDialogue {
   // QUIT, which commits the deletions; with commit false RSET comes first.
   PopActions quit(bool commit);
 
+  // What happened since the last take. Any call may leave events (stored()
+  // the end of the retrieval, say): the owner takes them after each one.
   std::vector<Event> takeEvents() { return std::exchange(events_, {}); }
 
   State state() const { return state_; }
