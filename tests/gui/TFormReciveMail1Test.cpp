@@ -56,7 +56,13 @@ class Dovecot {
     port_ = readAll(dir_.file("port"));
     tlsPort_ = readAll(dir_.file("tlsport"));
   }
-  ~Dovecot() { std::ofstream(dir_.file("stop")).put('\n'); }
+  // Waits until the server is gone, before its folder is removed.
+  ~Dovecot() {
+    if (!running()) return;
+    std::ofstream(dir_.file("stop")).put('\n');
+    for (int i = 0; i < 300 && !fs::exists(dir_.file("stopped")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 
   bool running() const { return !port_.empty(); }
   std::string address(const std::string& host = "127.0.0.1") const { return host + ":" + port_; }
