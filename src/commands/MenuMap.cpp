@@ -71,7 +71,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kHolder, "Extra", "HTML", "UIHolderHTML"},
       {kHolder, "Extra", "HTML List", "UIHolderHTMLList"},
       {kHolder, "Extra", "HTML Calendar", "UIHolderHTMLCalendar"},
-      {kHolder, "Extra", "Recive Mail", "UIShowReciveMail", kLater},
+      {kHolder, "Extra", "Recive Mail", "UIShowReciveMail"},
       {kHolder, "Each", "Set Relative Path", "UISetRelativePathEach"},
       {kHolder, "Each", "ExtractFilename", "UIExtractFilenameEach"},
       {kHolder, "Each", "ReLoad Each", "UIReLoadEach"},

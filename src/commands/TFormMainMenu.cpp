@@ -232,6 +232,7 @@ void TFormMainMenu::bindCommands_() {
   bind("UIPrintFormat", [this] { return UIPrintFormat(); });
   bind("UIPrinterSetup", [this] { return UIPrinterSetup(); });
   bind("UIShowSendMail", [this] { return UISendMail(); });
+  bind("UIShowReciveMail", [this] { return UIReciveMail(); });
   for (const char* name : {"EUC2SJIS", "JIS2SJIS", "SJIS2JIS"})
     bind("UINewChildConvert(" + std::string(name) + ")",
          [this, name] { return UINewChildConvert(name); });

@@ -26,6 +26,7 @@
 
 namespace vrk {
 
+class TFormReciveMail1;
 class TFormSendMail2;
 class TFormFileList;
 class TFormHTMLCalendar;
@@ -290,6 +291,9 @@ class TFormMainScript : public TFormMainBaseVRK {
   // --- mail: the send window, made on first use and kept
   int UISendMail();  // -1 busy, -8 no current node
   TFormSendMail2* getFormSendMail2() const { return aFormSendMail2; }
+  // The receive window on the current holder: -1 busy, -9 it cannot be made.
+  int UIReciveMail();
+  TFormReciveMail1* getFormReciveMail1() const { return aFormReciveMail1; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -339,7 +343,8 @@ class TFormMainScript : public TFormMainBaseVRK {
   int printNodes_(std::string_view task, std::string_view what,
                   const std::vector<MemoNode*>& nodes);
 
-  TFormSendMail2* aFormSendMail2 = nullptr;  // a child window
+  TFormSendMail2* aFormSendMail2 = nullptr;      // a child window
+  TFormReciveMail1* aFormReciveMail1 = nullptr;  // a child window, deleted first
 
   // --- the script host
   void buildPP1_();

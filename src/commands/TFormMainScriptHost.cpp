@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands/TFormMainScript.h"
+#include "mail/qt/TFormReciveMail1.h"
 #include "model/MemoFile.h"
 #include "platform/Path.h"
 #include "platform/SJ.h"
@@ -129,7 +130,9 @@ int argInt(const ScriptArguments& a, std::size_t i) {
 TFormMainScript::TFormMainScript(const Services& services, FormKey key)
     : TFormMainBaseVRK(services, key) {}
 
-TFormMainScript::~TFormMainScript() = default;
+// The receive window may hold a task of this window: it goes while the
+// window is still whole enough to end it.
+TFormMainScript::~TFormMainScript() { delete aFormReciveMail1; }
 
 void TFormMainScript::formCreate() {
   TFormMainBaseVRK::formCreate();

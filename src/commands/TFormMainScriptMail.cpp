@@ -1,5 +1,7 @@
-// Mail of TFormMainScript: the send window on the current node.
+// Mail of TFormMainScript: the send window on the current node, the receive
+// window on the current holder.
 #include "commands/TFormMainScript.h"
+#include "mail/qt/TFormReciveMail1.h"
 #include "mail/qt/TFormSendMail2.h"
 #include "shell/CommandFrame.h"
 
@@ -13,6 +15,18 @@ int TFormMainScript::UISendMail() {
     aFormSendMail2->fillFromNode_(*node);
     aFormSendMail2->showNormal();
     aFormSendMail2->raise();
+    return 0;
+  });
+}
+
+int TFormMainScript::UIReciveMail() {
+  return runCommand_(*this, {"UIReciveMail", kCheckBusy | kCommitBefore}, [this] {
+    if (!aFormReciveMail1) aFormReciveMail1 = new TFormReciveMail1(*this);
+    aFormReciveMail1->setFont(font());
+    aFormReciveMail1->fill_(getCurHolder(), getCurMemoNode());
+    aFormReciveMail1->showNormal();
+    aFormReciveMail1->raise();
+    messageDoing_("Show FormReciveMail " + now_("yyyy/mm/dd hh:nn:ss:zzz"));
     return 0;
   });
 }

@@ -4,17 +4,23 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "app/tool/ToolCommon.h"
 #include "app/tool/ToolModel.h"
 #include "mail/MailMessage.h"
+#include "mail/MailNode.h"
+#include "mail/MailReader.h"
 #include "mail/SmtpDialogue.h"
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/Clock.h"
+#include "platform/Path.h"
 #include "platform/SjisBridge.h"
 #include "platform/TcpLineClient.h"
+#include "text/Basic.h"
+#include "text/FileIO.h"
 
 namespace vrk::tool {
 namespace {
@@ -107,6 +113,59 @@ int runMail(const std::vector<std::string>& args) {
     return mailOf(*node, args.size() == 5 ? std::optional(args[4]) : std::nullopt);
   });
   return result != 0 ? result : exitWith(errors);
+}
+
+int runMail2Node(const std::vector<std::string>& args) {
+  std::string folder;
+  std::string message;
+  bool bad = false;
+  for (std::size_t i = 0; i < args.size() && !bad; ++i) {
+    if (args[i] == "--attachments" && i + 1 < args.size())
+      folder = args[++i];
+    else if (message.empty() && !args[i].starts_with("--"))
+      message = args[i];
+    else
+      bad = true;
+  }
+  if (message.empty() || bad) {
+    std::fprintf(stderr, "usage: vrk-tool mail2node MSG.eml [--attachments DIR]\n");
+    return kExitUsage;
+  }
+  std::string bytes, why;
+  if (readFileBytes_(message, bytes, &why) != 0) {
+    std::fprintf(stderr, "vrk-tool: %s\n", why.c_str());
+    return kExitUsage;
+  }
+  StringList lines;
+  bytesToLines_(bytes, lines);
+  std::string().swap(bytes);
+  const ReceivedMail mail = readMail_(lines);
+
+  StringList errors;
+  WrittenAttachments written;
+  if (!folder.empty()) {
+    const std::optional<std::string> stored = fromOsPath_(folder);
+    if (!stored) {
+      std::fprintf(stderr, "vrk-tool: the folder name cannot be stored: %s\n", folder.c_str());
+      return kExitUsage;
+    }
+    written = writeMailAttachments_(mail.attachments, *stored);
+    errors = written.errors;
+  }
+  MemoHolder holder;
+  const MemoNode* node = newMailNode_(holder, mail, written.paths);
+  std::ostringstream json;
+  writeNodeJson(json, *node);
+  std::string text = json.str();
+  text.pop_back();  // the node's closing brace: "files" and "errors" join it
+  std::cout << text << ",\"files\":[";
+  for (std::size_t i = 0; i < written.paths.size(); ++i)
+    std::cout << (i ? "," : "") << jsonString(written.paths[i]);
+  std::cout << "],\"errors\":[";
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    std::cout << (i ? "," : "") << jsonString(errors[i]);
+  std::cout << "]}\n";
+  return exitWith(errors);
 }
 
 }  // namespace vrk::tool

@@ -482,6 +482,8 @@ int writeOutput(Opened& in, const std::string& out, StringList& written) {
 
 }  // namespace
 
+void writeNodeJson(std::ostream& out, const MemoNode& node) { writeNode(out, node); }
+
 int runDump(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::fprintf(stderr, "usage: vrk-tool dump FILE\n");

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace vrk {
 class MemoFile;
 class MemoHolder;
+class MemoNode;
 }  // namespace vrk
 
 namespace vrk::tool {
@@ -31,5 +33,8 @@ std::optional<LocalTime> parseTimeArg(std::string_view text);
 
 int withOpenedInput(const std::string& arg, StringList& errors,
                     const std::function<int(MemoFile& file, MemoHolder* lone)>& use);
+
+// A node as dump shows it: {"name", "fields", "memo", "comment", "content"}.
+void writeNodeJson(std::ostream& out, const MemoNode& node);
 
 }  // namespace vrk::tool

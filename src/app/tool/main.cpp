@@ -65,6 +65,14 @@ constexpr Command kCommands[] = {
      "standard output, or with --send sent over SMTP in plain text. Exit status 0 only after "
      "the server took it (\"Success\" on standard error), else 1 with the server's refusal; a "
      "node asking for TLS or a login is refused here."},
+    {"mail2node", vrk::tool::runMail2Node,
+     "mail2node MSG.eml [--attachments DIR]   the node a received mail becomes, as JSON",
+     "The node a received message (MSG.eml, as stored by a mail server) becomes, in the shape "
+     "of dump's nodes (name, fields, memo, comment, content) plus \"files\" and \"errors\": the "
+     "subject and sender decoded, the memo from its text part in Shift_JIS shown as UTF-8. With "
+     "--attachments the attachments are written into DIR under safe names, never over a file. "
+     "Exit status 0, 1 when an attachment could not be written, 2 on bad usage or an "
+     "unreadable message."},
 #ifdef VRK_TOOL_QT
     {"print", vrk::tool::runPrint,
      "print FILE --pdf OUT.pdf [--holder NAME] [--node NAME] [--settings vrkprint.ini]   memo "

@@ -1,9 +1,8 @@
 #include "mail/qt/QtSmtpSession.h"
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslError>
 
+#include "mail/qt/MailTls.h"
 #include "platform/qt/QtSjis.h"
 
 namespace vrk {
@@ -68,15 +67,7 @@ void QtSmtpSession::connectTo(const Target& target) {
   target_ = target;
   dialogue_ = std::make_unique<SmtpDialogue>(target.helloName, target.security, target.login);
   emit stepChanged(QStringLiteral("Connecting to %1:%2").arg(textOf(target.host)).arg(target.port));
-  // As OpenSSL's tools do, SSL_CERT_FILE names the authorities to trust
-  // (a company's own, or a test's).
-  if (const QByteArray bundle = qgetenv("SSL_CERT_FILE"); !bundle.isEmpty()) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setCaCertificates(QSslCertificate::fromPath(QString::fromLocal8Bit(bundle)));
-    socket_.setSslConfiguration(config);
-  } else {
-    socket_.setSslConfiguration(QSslConfiguration::defaultConfiguration());
-  }
+  configureMailTls(socket_);
   replyTimer_.start();  // the greeting, or the connection itself, must come in time
   if (target.security == SmtpSecurity::Tls)
     socket_.connectToHostEncrypted(textOf(target.host), static_cast<quint16>(target.port));

@@ -1,0 +1,15 @@
+#include "mail/qt/MailTls.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+namespace vrk {
+
+void configureMailTls(QSslSocket& socket) {
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  if (const QByteArray bundle = qgetenv("SSL_CERT_FILE"); !bundle.isEmpty())
+    config.setCaCertificates(QSslCertificate::fromPath(QString::fromLocal8Bit(bundle)));
+  socket.setSslConfiguration(config);
+}
+
+}  // namespace vrk
