@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "app/tool/ToolCommon.h"
-#include "app/tool/ToolMail.h"
 #include "app/tool/ToolGrep.h"
+#include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
+#include "app/tool/ToolProfile.h"
 #ifdef VRK_TOOL_QT
 #include "app/tool/ToolPrint.h"
 #include "app/tool/ToolRunScript.h"
@@ -42,6 +43,9 @@ constexpr Command kCommands[] = {
     {"eval", vrk::tool::runEval, "eval SCRIPT          run a script; Print writes to stdout"},
     {"grep", vrk::tool::runGrep,
      "grep MEMOFILE KEYWORD [--ignore-case] [--holder NAME]   lines holding KEYWORD"},
+    {"profile", vrk::tool::runProfile,
+     "profile FILE get|set|del SECTION KEY [VALUE]   one value of a Windows profile (.ini) "
+     "file"},
 };
 
 int usage() {
