@@ -183,6 +183,7 @@ void TOperaterFM::locate_(const StringList& iniLines, const std::string& appData
     makerIni = ini70;
   else
     makerIniNotFound = "Not Found " + ini71 + " and " + ini70;
+  makerIniPaths = ini71 + " and " + ini70;
 }
 
 int TOperaterFM::refuseNode_(MemoNode* node, bool flagUIReadOnly, FMHost& host) {
@@ -263,7 +264,7 @@ int TOperaterFM::editBlock_(MemoNode* current, bool flagUIReadOnly, FMHost& host
   }
   // 3. maker.ini
   if (makerIni.empty()) {
-    host.report_("CANCE: " + makerIniNotFound);
+    host.report_("CANCE: Not found " + makerIniPaths);
     return -1;
   }
   // 4. the backup. One left over is the original of a hand-over that did
@@ -324,7 +325,7 @@ int TOperaterFM::editBlock_(MemoNode* current, bool flagUIReadOnly, FMHost& host
   const WeakRef<MemoNode> node(current);
   std::unique_ptr<RunningProcess> running = processes_.start(exe, {blockFile}, xmlDir);
   if (!running) return giveUp("CANCEL: CreateProcess FrameMakerEXE=" + exe);
-  host.report_("Execute FrameMaker.exe");
+  host.log_("Execute FrameMaker.exe");
   const std::optional<int> code = host.waitFor_(*running);
   running.reset();  // a program still running is let go, never stopped
   // 9. maker.ini back first, whatever became of the block

@@ -59,6 +59,8 @@ class FMHost {
   virtual ~FMHost() = default;
   // One line for the status line and the log.
   virtual void report_(const std::string& line) = 0;
+  // One line for the log alone; the status line keeps showing the task.
+  virtual void log_(const std::string& line) = 0;
   // Waits for the program with events running: its exit code, or nullopt
   // when Break (or closing the window) stopped the wait.
   virtual std::optional<int> waitFor_(RunningProcess& process) = 0;
@@ -76,7 +78,8 @@ class TOperaterFM {
   void locate_(const StringList& iniLines, const std::string& appDataDir);
 
   std::string makerIni;          // empty when neither 7.1's nor 7.0's exists
-  std::string makerIniNotFound;  // "Not Found " with both paths, when empty
+  std::string makerIniNotFound;  // "Not Found " and both paths joined by " and ", when empty
+  std::string makerIniPaths;     // both paths looked at, joined by " and "
   std::string version;           // "7.1", "7.0", or empty when no home is set
   std::string program;           // FMProgram, else home + "/FrameMaker.exe"; may be empty
   std::string parserLibrary;     // ParserLibrary; checked only when set

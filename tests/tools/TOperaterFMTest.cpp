@@ -36,6 +36,7 @@ struct TestHost final : FMHost {
   std::function<bool()> stopWhen;  // Break, as the user would press it
   std::function<void()> whileWaiting;
   void report_(const std::string& line) override { lines.push_back(line); }
+  void log_(const std::string& line) override { lines.push_back(line); }
   std::optional<int> waitFor_(RunningProcess& process) override {
     for (int i = 0; i < 3000; ++i) {
       if (const std::optional<int> code = process.poll()) return code;

@@ -48,6 +48,8 @@ void WindowFMHost::report_(const std::string& line) {
   form_.addLogDT_(line);
 }
 
+void WindowFMHost::log_(const std::string& line) { form_.addLogDT_(line); }
+
 std::optional<int> WindowFMHost::waitFor_(RunningProcess& process) {
   for (;;) {
     if (const std::optional<int> code = process.poll()) return code;

@@ -26,6 +26,7 @@ class WindowFMHost final : public FMHost {
  public:
   explicit WindowFMHost(TFormMainBaseVRK& form) : form_(form) {}
   void report_(const std::string& line) override;
+  void log_(const std::string& line) override;
   std::optional<int> waitFor_(RunningProcess& process) override;
   void pause_(int milliseconds) override;
   const std::string& last() const { return last_; }
