@@ -154,7 +154,7 @@ TEST_F(ExpressTest, TheSixButtons) {
   dir.write("KalvBlock_fdk.act", "act");
   EXPECT_EQ(click("Edit Block"), "Done: Edit Block " + dir.path() + "/Parameter.xml");
   EXPECT_EQ(ports.desktop.calls.back(),
-            "start " + program + " " + dir.path() + "/Parameter.xml in " + dir.path());
+            "start " + program + " " + dir.path() + "/Parameter.xml in " + dir.path() + "/");
   EXPECT_EQ(readFile(dir.path() + "/plugins/KalvBlock_fdk.ini"), "ini");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/plugins/KalvBlock_fdk.act"));
 
