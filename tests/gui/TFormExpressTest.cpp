@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -118,6 +119,23 @@ TEST_F(ExpressTest, ReadOnlyIsRefusedBeforeTheBlockLeaves) {
   EXPECT_EQ(message(), "CANCEL: Current MemoNode is ReadOnly.");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/xml/TMP.xml"));
   expectMakerIniRestored();
+}
+
+// Start-up hides "Express"; our ini file naming the program shows it again
+// when the menu opens, and without that it stays hidden.
+TEST_F(ExpressTest, TheMenuItemShowsWhenTheProgramIsSetUp) {
+  QAction* express = form->menuItem_("Window", "", "Express");
+  ASSERT_NE(express, nullptr);
+  express->setVisible(false);
+  form->updateMenu_(form->topMenu_("Window"));
+  EXPECT_TRUE(express->isVisible());
+  EXPECT_TRUE(express->isEnabled());
+
+  dir.write(std::filesystem::path(iniFilePath_(form->aSettings.programDir)).filename().string(),
+            "FontSize=12\r\n");
+  express->setVisible(false);
+  form->updateMenu_(form->topMenu_("Window"));
+  EXPECT_FALSE(express->isVisible());
 }
 
 TEST_F(ExpressTest, TheSixButtons) {
