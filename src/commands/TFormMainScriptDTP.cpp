@@ -2,6 +2,9 @@
 // one instance the Express window keeps.
 #include "commands/TFormMainScriptDTP.h"
 
+#include <QScopeGuard>
+#include <QWidget>
+
 #include "shell/CommandFrame.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "tools/qt/TFormExpress.h"
@@ -16,6 +19,15 @@ int T_EditBlock_(TFormMainBaseVRK& form) {
   return runCommand_(form, {"Edit Block", kChecks}, [&form] {
     TaskScope task(form, "Edit Block");
     if (!task.began()) return kRefusedBusy;
+    // While the block is out, the holder and the node editor take no input:
+    // what was typed there would be lost to the read-back and the refresh.
+    // Menus and Break stay live.
+    QWidget* central = form.centralWidget();
+    const bool wasEnabled = central && central->isEnabled();
+    if (central) central->setEnabled(false);
+    const auto enableAgain = qScopeGuard([&] {
+      if (central) central->setEnabled(wasEnabled);
+    });
     WindowFMHost host(form);
     const int result = TFormExpress::of_(form).operater().editBlock_(form.getCurMemoNode(),
                                                                      form.isUIReadOnly(), host);

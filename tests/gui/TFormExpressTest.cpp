@@ -97,6 +97,7 @@ TEST_F(ExpressTest, TheWaitRunsEventsAndBreakStopsIt) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (!std::filesystem::exists(pidFile) || !whileWaiting.empty()) return;
     whileWaiting = message();
+    EXPECT_FALSE(form->centralWidget()->isEnabled());  // no typing into the node that is out
     EXPECT_EQ(form->runCommandNamed_("T_EditBlock"), kRefusedBusy);  // no second hand-over
     form->panelButton_("Break")->click();
   });
@@ -108,6 +109,7 @@ TEST_F(ExpressTest, TheWaitRunsEventsAndBreakStopsIt) {
   EXPECT_EQ(block->aMemo, StringList{"<b>old text</b>"});
   EXPECT_FALSE(holder(0).flagChanged);
   EXPECT_FALSE(form->isBusy());
+  EXPECT_TRUE(form->centralWidget()->isEnabled());
   expectMakerIniRestored();
   const std::string pid = readFile(pidFile);
   if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
