@@ -115,6 +115,27 @@ TEST_F(ExpressTest, TheWaitRunsEventsAndBreakStopsIt) {
   if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
 }
 
+// Closing the window while the block is out stops the wait as Break does,
+// and the window stays open for the next close to ask as usual.
+TEST_F(ExpressTest, ClosingTheWindowStopsTheWait) {
+  const std::string pidFile = dir.file("pid");
+  stub("fm.sh", "echo $$ > \"" + pidFile + "\"\nexec sleep 60\n");
+  bool closed = true;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (std::filesystem::exists(pidFile) && closed) closed = form->close();
+  });
+  poll.start(20);
+  EXPECT_EQ(form->runCommandNamed_("T_EditBlock"), -1);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(message().rfind("Break: Edit Block stopped waiting", 0), 0u) << message();
+  EXPECT_EQ(block->aMemo, StringList{"<b>old text</b>"});
+  expectMakerIniRestored();
+  const std::string pid = readFile(pidFile);
+  if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
+}
+
 TEST_F(ExpressTest, ReadOnlyIsRefusedBeforeTheBlockLeaves) {
   block->putReadOnly_(true);
   EXPECT_LT(form->runCommandNamed_("T_EditBlock"), 0);
