@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools zlib1g-dev libjpeg-dev libpng-dev nlohmann-json3-dev libssl-dev
   # tests and benchmark peers
   libgtest-dev libgmock-dev libpugixml-dev python3 libxml2-utils python3-aiosmtpd poppler-utils
-  dovecot-pop3d openssl
+  dovecot-pop3d openssl crudini
   lua5.4 python3-pil libjpeg-turbo-progs
   # windows without a display, screenshots, Japanese glyphs
   xvfb xauth imagemagick fonts-ipafont-gothic xdotool

@@ -247,7 +247,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kWindow, "", "FileList", "UIShowFileList"},
       {kWindow, "", "Web Browser", "UIShowFormWB", kLater},
       {kWindow, "", "Mark Word", "UIShowMarkWord", kLater},
-      {kWindow, "", "Express", "UIShowExpress", kLater},
+      {kWindow, "", "Express", "UIShowExpress"},
 
       // --- [Install]
       {kInstall, "", "Associate \"mxa\", \"maz\"", "UIAssociate"},
@@ -287,9 +287,9 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {"T3", "", "SDI", "T_SDI", kLater},
       {"T3", "", "GroupTree", "T_GroupTree"},
       {"T3", "", "SelField", "T_SelField"},
-      {"T3", "", "Edit Block", "T_EditBlock", kLater},
-      {"T3", "", "Gen XML", "T_GenXML", kLater},
-      {"T3", "", "Gen Book", "T_GenBook", kLater},
+      {"T3", "", "Edit Block", "T_EditBlock"},
+      {"T3", "", "Gen XML", "T_GenXML"},
+      {"T3", "", "Gen Book", "T_GenBook"},
       {"T3", "", "RepareUID", "T_RepareUID", kLater},
   };
   return table;

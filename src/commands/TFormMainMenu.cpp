@@ -1,4 +1,6 @@
 #include "commands/TFormMainMenu.h"
+#include "commands/TFormMainScriptDTP.h"
+#include "tools/qt/TFormExpress.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -211,6 +213,10 @@ void TFormMainMenu::bindCommands_() {
   bind("UIShowScanMemoNode", [this] { return UIShowScanMemoNode(); });
   bind("T_GroupTree", [this] { return T_GroupTree(); });
   bind("T_SelField", [this] { return T_SelField(); });
+  bind("T_EditBlock", [this] { return T_EditBlock_(*this); });
+  bind("T_GenXML", [this] { return T_GenXML_(*this); });
+  bind("T_GenBook", [this] { return T_GenBook_(*this); });
+  bind("UIShowExpress", [this] { return UIShowExpress_(*this); });
   bind("UINewChildGrepAny", [this] { return UINewChildGrepAny(); });
   bind("UINewChildGrep(<a href)", [this] { return UINewChildGrepCaption_("<a href"); });
   bind("UINewChildGrep(<img)", [this] { return UINewChildGrepCaption_("<img"); });
@@ -427,6 +433,13 @@ void TFormMainMenu::updateMenu_(QMenu* menu) {
     action->setEnabled(enabled && !action->property(kLaterProperty).toBool());
   }
   if (menu == topMenu_("[Holder]")) checkViewItems_();
+  // "Express" is hidden unless our ini file names the DTP program; set up
+  // later, it shows from the next opening of the menu.
+  if (menu == topMenu_("Window")) {
+    QAction* express = menuItem_("Window", "", "Express");
+    if (express && !express->isVisible() && TFormExpress::isConfigured_(*this))
+      express->setVisible(true);
+  }
   if (menu == topMenu_("[MemoNode]")) {
     // The node's own switch; a read-only holder leaves nothing to switch.
     QAction* readOnly = menuItem_("[MemoNode]", "", "ReadOnly");

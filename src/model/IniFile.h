@@ -89,4 +89,31 @@ std::string besideProgramDir_(std::string_view programDir);
 std::string programFile_(std::string_view besideDir, std::string_view dataDir,
                          std::string_view name, const IniFileSystem& fs = realFileSystem_());
 
+// Windows profile files: "[section]" header lines and "key=value" lines, as
+// the Windows profile functions read and write them, edited as bytes so that
+// the program that owns the file finds every other line as it left it. One
+// key is set or deleted in place; a missing key goes after the last line of
+// its section that is not blank; a missing section is appended at the end.
+// Added lines end as the file's first line does (CR LF in a new file).
+// Section and key names are trimmed and compared with letter case ignored;
+// the first section and the first key of a name win; a line before any
+// header belongs to no section. A value reads trimmed, with one pair of
+// enclosing double quotes removed.
+std::optional<std::string> profileValue_(std::string_view bytes, std::string_view section,
+                                         std::string_view key);
+// Sets the key (or deletes it when value is nullopt). 1 changed, 0 nothing
+// to change, -1 a name or value the file cannot hold (a line break; "=" or a
+// leading "[" in the key, "]" in the section; an empty key or section).
+int editProfile_(std::string& bytes, std::string_view section, std::string_view key,
+                 const std::optional<std::string_view>& value);
+
+// The same on a file at a stored path. A missing file reads as empty (no
+// value) and is created by a set. The file is written atomically and only
+// when it changes. Read: 0, or -1 with the message in error; write: 1, 0 or
+// -1 as editProfile_, the message in error.
+int readProfileValue_(const std::string& path, std::string_view section, std::string_view key,
+                      std::optional<std::string>& value, std::string* error = nullptr);
+int writeProfileValue_(const std::string& path, std::string_view section, std::string_view key,
+                       const std::optional<std::string_view>& value, std::string* error = nullptr);
+
 }  // namespace vrk

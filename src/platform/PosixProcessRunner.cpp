@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/Path.h"
@@ -90,6 +92,12 @@ void readAll(int fd, std::string& output) {
   }
 }
 
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 0;
+}
+
 int waitFor(pid_t pid) {
   int status = 0;
   for (;;) {
@@ -97,62 +105,108 @@ int waitFor(pid_t pid) {
     // With SIGCHLD ignored the system reaps the child itself and its code is lost.
     if (errno != EINTR) return 0;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 0;
+  return exitCodeOf(status);
 }
 
-}  // namespace
+// How the child's standard output and error are set up.
+enum class ChildOutput { Pipe, Null, Inherited };
 
-int PosixProcessRunner::run(const std::string& program, const StringList& arguments,
-                            const std::string& workingDir, std::string* output) {
+// Spawns the program; its pid, or nullopt when it could not be started.
+std::optional<pid_t> spawnChild(const std::string& program, const StringList& arguments,
+                                const std::string& workingDir, ChildOutput output, int pipeEnd) {
   const std::optional<std::string> path = toOsPath_(program);
   const std::optional<std::string> dir = toOsPath_(workingDir);
-  if (!path || path->empty() || !dir) return -1;
+  if (!path || path->empty() || !dir) return std::nullopt;
   // Arguments are texts, not paths: converted, never normalized.
   std::vector<std::string> texts{*path};
   for (const std::string& argument : arguments) {
     const std::optional<std::string> text = sjisToUtf8Strict(argument);
-    if (!text) return -1;
+    if (!text) return std::nullopt;
     texts.push_back(*text);
   }
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
+  FileActions actions;
+  if (!dir->empty())
+    actions.check(::posix_spawn_file_actions_addchdir_np(actions.get(), dir->c_str()));
+  actions.check(::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+  if (output == ChildOutput::Pipe) {
+    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), pipeEnd, 1));
+    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), pipeEnd, 2));
+  } else if (output == ChildOutput::Null) {
+    actions.check(::posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0));
+    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), 1, 2));
+  }
+  SpawnAttributes attributes;
+  if (!actions.ok() || !attributes.ok()) return std::nullopt;
+
+  // glibc reports a failed chdir or exec of the child as the spawn's error.
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, path->c_str(), actions.get(), attributes.get(), argv.data(), environ) !=
+      0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+class PosixRunningProcess final : public RunningProcess {
+ public:
+  explicit PosixRunningProcess(pid_t pid) : pid_(pid) {}
+  ~PosixRunningProcess() override {
+    if (code_ || poll()) return;
+    // Reaped by a thread of its own, so that no zombie is left behind.
+    std::thread([pid = pid_] { waitFor(pid); }).detach();
+  }
+  PosixRunningProcess(const PosixRunningProcess&) = delete;
+  PosixRunningProcess& operator=(const PosixRunningProcess&) = delete;
+
+  std::optional<int> poll() override {
+    if (code_) return code_;
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_)
+      code_ = exitCodeOf(status);
+    else if (done < 0 && errno != EINTR)
+      code_ = 0;  // reaped by the system (SIGCHLD ignored): its code is lost
+    return code_;
+  }
+
+ private:
+  pid_t pid_;
+  std::optional<int> code_;
+};
+
+}  // namespace
+
+int PosixProcessRunner::run(const std::string& program, const StringList& arguments,
+                            const std::string& workingDir, std::string* output) {
   // Both ends close on exec; the child gets the writing end as its 1 and 2,
   // which dup2 leaves open.
   int ends[2] = {-1, -1};
   if (output && ::pipe2(ends, O_CLOEXEC) != 0) return -1;
   Descriptor reading(ends[0]);
   Descriptor writing(ends[1]);
-
-  FileActions actions;
-  if (!dir->empty())
-    actions.check(::posix_spawn_file_actions_addchdir_np(actions.get(), dir->c_str()));
-  actions.check(::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
-  if (output) {
-    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), writing.get(), 1));
-    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), writing.get(), 2));
-  } else {
-    actions.check(::posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0));
-    actions.check(::posix_spawn_file_actions_adddup2(actions.get(), 1, 2));
-  }
-  SpawnAttributes attributes;
-  if (!actions.ok() || !attributes.ok()) return -1;
-
-  // glibc reports a failed chdir or exec of the child as the spawn's error.
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, path->c_str(), actions.get(), attributes.get(), argv.data(), environ) !=
-      0) {
-    return -1;
-  }
+  const std::optional<pid_t> pid =
+      spawnChild(program, arguments, workingDir, output ? ChildOutput::Pipe : ChildOutput::Null,
+                 writing.get());
+  if (!pid) return -1;
   writing.close();  // else our own copy would keep the pipe open forever
   if (output) {
     output->clear();
     readAll(reading.get(), *output);
   }
-  return waitFor(pid);
+  return waitFor(*pid);
+}
+
+std::unique_ptr<RunningProcess> PosixProcessRunner::start(const std::string& program,
+                                                          const StringList& arguments,
+                                                          const std::string& workingDir) {
+  const std::optional<pid_t> pid =
+      spawnChild(program, arguments, workingDir, ChildOutput::Inherited, -1);
+  if (!pid) return nullptr;
+  return std::make_unique<PosixRunningProcess>(*pid);
 }
 
 }  // namespace vrk

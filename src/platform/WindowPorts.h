@@ -3,6 +3,7 @@
 // dialogs, the desktop shell, child processes. Texts and paths are Shift_JIS
 // (stored paths); the real implementations convert at the last step. Tests
 // plug in doubles (tests/support), so that a modal flow runs in a test.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -91,9 +92,27 @@ class DesktopShell {
                             const std::string& workingDir) = 0;
 };
 
+// A program started by ProcessRunner::start, still ours to wait for.
+class RunningProcess {
+ public:
+  // Letting go of a program that still runs stops waiting for it, never the
+  // program: it runs on (the user may have work open in it) and is reaped
+  // when it ends.
+  virtual ~RunningProcess() = default;
+  // The exit code once the program has ended (as run() reports it), nullopt
+  // while it runs. Never blocks.
+  virtual std::optional<int> poll() = 0;
+};
+
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
+  // Starts the program without waiting, so that the caller can wait with
+  // its events running; it gets no standard input and shares our output.
+  // Null when it could not be started (as run() answers -1).
+  virtual std::unique_ptr<RunningProcess> start(const std::string& program,
+                                                const StringList& arguments,
+                                                const std::string& workingDir) = 0;
   // Runs the program and waits for its end; its standard output and error go
   // to *output when given. The exit code, or -1 when it could not run.
   // The output is read until every process holding it has closed it (also

@@ -81,3 +81,30 @@ TEST(PosixProcessRunnerTest, ChildGetsNoStandardInput) {
 
 }  // namespace
 }  // namespace vrk
+
+namespace vrk {
+namespace {
+
+// Started without waiting: polled until it ends, then its code stays.
+TEST(PosixProcessRunnerTest, StartedProgramsArePolledToTheirEnd) {
+  ScratchDir dir;
+  PosixProcessRunner runner;
+  std::unique_ptr<RunningProcess> running =
+      runner.start("/bin/sh", {"-c", "while [ ! -e go ]; do sleep 0.01; done; exit 7"}, dir.path());
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(running->poll(), std::nullopt);
+  dir.write("go", "");
+  std::optional<int> code;
+  for (int i = 0; i < 1000 && !code; ++i) {
+    code = running->poll();
+    if (!code) ::usleep(10000);
+  }
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(running->poll(), 7);
+  EXPECT_EQ(runner.start("/nonexistent-vrk-program", {}, "/"), nullptr);
+  const std::string notExecutable = dir.write("plain.sh", "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(runner.start(notExecutable, {}, "/"), nullptr);
+}
+
+}  // namespace
+}  // namespace vrk

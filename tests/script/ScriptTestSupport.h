@@ -3,6 +3,7 @@
 // waits and runs queued actions in them, ports record what they are asked.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ class RecordingProcessRunner final : public ProcessRunner {
     for (const std::string& a : arguments) call += "|" + a;
     calls.push_back(call);
     return result;
+  }
+  // Records the call; nothing is started.
+  std::unique_ptr<RunningProcess> start(const std::string& program, const StringList& arguments,
+                                        const std::string&) override {
+    run(program, arguments, {}, nullptr);
+    return nullptr;
   }
   StringList calls;
   int result = 0;

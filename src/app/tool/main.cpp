@@ -11,6 +11,7 @@
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
 #include "app/tool/ToolPicture.h"
+#include "app/tool/ToolProfile.h"
 #ifdef VRK_TOOL_QT
 #include "app/tool/ToolPrint.h"
 #include "app/tool/ToolRunScript.h"
@@ -118,6 +119,15 @@ constexpr Command kCommands[] = {
      "N (1-100, default 95), grey scale with --mono. Exit status 0, 1 for a picture that is cut "
      "short, corrupt, too large (over 100 megapixels) or no picture, 2 on bad usage or a file "
      "that cannot be read."},
+    {"profile", vrk::tool::runProfile,
+     "profile FILE get|set|del SECTION KEY [VALUE]   one value of a Windows profile (.ini) "
+     "file",
+     "get prints the value of KEY in SECTION (trimmed, one pair of quotes removed); set and del "
+     "change that one line in place and keep every other byte of FILE (a missing section is "
+     "appended, a new file uses CR LF). Section and key names match in any letter case; names "
+     "and values are UTF-8 here and Shift_JIS in the file. Exit status 0, 1 when get finds no "
+     "value, the file cannot be read or written or cannot hold the name or value, 2 on bad "
+     "usage."},
 };
 
 vrk::manual::Page toolPage() {
