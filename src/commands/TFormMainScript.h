@@ -272,6 +272,8 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIExportHTML();      // no task; -9 without a holder
   int UISaveHolderHTML();  // -9 without a holder
   int UINewChildHTML();
+  // The holder's page saved beside its file and opened, as the command named.
+  int saveHolderHTML_(const char* command);
   int UISaveHolderHTMLCalendar();  // -8 cancelled
   int UISaveMemoNodeHTML();        // -9 without a node, -6 cancelled
   int UISaveHolderListHTML();      // -9 without holders

@@ -50,9 +50,11 @@ int TFormMainScript::UIExportHTML() {
   });
 }
 
-int TFormMainScript::UISaveHolderHTML() {
-  return runCommand_(*this, {"UISaveHolderHTML", kCheckBusy | kCommitBefore}, [this] {
-    TaskScope task(*this, "UISaveHolderHTML");
+int TFormMainScript::UISaveHolderHTML() { return saveHolderHTML_("UISaveHolderHTML"); }
+
+int TFormMainScript::saveHolderHTML_(const char* command) {
+  return runCommand_(*this, {command, kCheckBusy | kCommitBefore}, [this, command] {
+    TaskScope task(*this, command);
     if (!task.began()) return kRefusedBusy;
     MemoHolder* holder = getCurHolder();
     if (!holder) {
@@ -68,19 +70,7 @@ int TFormMainScript::UISaveHolderHTML() {
 
 int TFormMainScript::UINewChildHTML() {
   services.prompter->inform("Still not implemented. ");
-  return runCommand_(*this, {"UINewChildHTML", kCheckBusy | kCommitBefore}, [this] {
-    TaskScope task(*this, "UINewChildHTML");
-    if (!task.began()) return kRefusedBusy;
-    MemoHolder* holder = getCurHolder();
-    if (!holder) {
-      task.end_("Exit: Current MemoHolder is nil.");
-      return -9;
-    }
-    aHTMLLines.clear();
-    makeHolderHTML_(*holder, aHTMLLines);
-    const std::string path = changeFileExt_(holder->getFileName(), ".html");
-    return savePageAndOpen_(task, path, "Done: Make & Save & Open HTML File " + path);
-  });
+  return saveHolderHTML_("UINewChildHTML");
 }
 
 TFormHTMLCalendar* TFormMainScript::getFormHTMLCalendar() {

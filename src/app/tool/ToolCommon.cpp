@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <unordered_set>
 
 #include "platform/SjisBridge.h"
@@ -27,8 +28,12 @@ int exitWith(const StringList& errors) {
   return errors.empty() ? 0 : kExitIncomplete;
 }
 
-std::string jsonString(std::string_view sjis) {
-  return nlohmann::json(sjisToUtf8(sjis)).dump();
+std::string jsonString(std::string_view sjis) { return nlohmann::json(sjisToUtf8(sjis)).dump(); }
+
+void writeJsonStrings(std::ostream& out, const StringList& lines) {
+  out << '[';
+  for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? "," : "") << jsonString(lines[i]);
+  out << ']';
 }
 
 }  // namespace vrk::tool

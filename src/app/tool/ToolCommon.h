@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the vrk-tool commands.
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,7 @@ bool readTextLines(const std::string& path, StringList& lines);
 
 // A Shift_JIS string as a JSON string literal in UTF-8.
 std::string jsonString(std::string_view sjis);
+// Shift_JIS strings as a JSON array of string literals.
+void writeJsonStrings(std::ostream& out, const StringList& lines);
 
 }  // namespace vrk::tool

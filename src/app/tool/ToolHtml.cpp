@@ -103,13 +103,11 @@ int runExportHtml(const std::vector<std::string>& args) {
         return 0;
       });
   if (result != 0) return result;
-  std::cout << "{\"written\":[";
-  for (std::size_t i = 0; i < written.size(); ++i)
-    std::cout << (i ? "," : "") << jsonString(written[i]);
-  std::cout << "],\"errors\":[";
-  for (std::size_t i = 0; i < errors.size(); ++i)
-    std::cout << (i ? "," : "") << jsonString(errors[i]);
-  std::cout << "]}\n";
+  std::cout << "{\"written\":";
+  writeJsonStrings(std::cout, written);
+  std::cout << ",\"errors\":";
+  writeJsonStrings(std::cout, errors);
+  std::cout << "}\n";
   return exitWith(errors);
 }
 

@@ -158,13 +158,11 @@ int runMail2Node(const std::vector<std::string>& args) {
   writeNodeJson(json, *node);
   std::string text = json.str();
   text.pop_back();  // the node's closing brace: "files" and "errors" join it
-  std::cout << text << ",\"files\":[";
-  for (std::size_t i = 0; i < written.paths.size(); ++i)
-    std::cout << (i ? "," : "") << jsonString(written.paths[i]);
-  std::cout << "],\"errors\":[";
-  for (std::size_t i = 0; i < errors.size(); ++i)
-    std::cout << (i ? "," : "") << jsonString(errors[i]);
-  std::cout << "]}\n";
+  std::cout << text << ",\"files\":";
+  writeJsonStrings(std::cout, written.paths);
+  std::cout << ",\"errors\":";
+  writeJsonStrings(std::cout, errors);
+  std::cout << "}\n";
   return exitWith(errors);
 }
 

@@ -64,7 +64,8 @@ int runWords(const std::vector<std::string>& args) {
   StringList words;
   if (!wordsOfFile(args[0], words)) return kExitUsage;
   std::cout << "{\"words\":[";
-  for (std::size_t i = 0; i < words.size(); ++i) std::cout << (i ? "," : "") << jsonString(words[i]);
+  for (std::size_t i = 0; i < words.size(); ++i)
+    std::cout << (i ? "," : "") << jsonString(words[i]);
   std::cout << "]}\n";
   return 0;
 }
@@ -87,9 +88,9 @@ int runTree(const std::vector<std::string>& args) {
   TTAGNode root;
   const int result = html ? TTAGNode::fromHTMLWordList_(&root, words, errors)
                           : TTAGNode::_FromXMLWordList_aOUT_(&root, words, errors);
-  std::cout << "{\"result\":" << result << ",\"errors\":[";
-  for (std::size_t i = 0; i < errors.size(); ++i) std::cout << (i ? "," : "") << jsonString(errors[i]);
-  std::cout << "],\"root\":";
+  std::cout << "{\"result\":" << result << ",\"errors\":";
+  writeJsonStrings(std::cout, errors);
+  std::cout << ",\"root\":";
   writeTreeJson(std::cout, root);
   std::cout << "}\n";
   return result != 0 && errors.empty() ? kExitIncomplete : exitWith(errors);

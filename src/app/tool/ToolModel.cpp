@@ -295,19 +295,13 @@ std::string sha256Hex(std::string_view bytes) {
   return hex;
 }
 
-void writeLines(std::ostream& out, const StringList& lines) {
-  out << '[';
-  for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? "," : "") << jsonString(lines[i]);
-  out << ']';
-}
-
 // Each pass over the holders (reading, then saving) logs a missing file again.
 void writeErrors(std::ostream& out, const StringList& errors) {
   StringList once;
   std::unordered_set<std::string> seen;
   for (const std::string& line : errors)
     if (seen.insert(line).second) once.push_back(line);
-  writeLines(out, once);
+  writeJsonStrings(out, once);
 }
 
 // Type and encoding as the record's fields tell them (a content read from a
@@ -333,12 +327,12 @@ void writeContent(std::ostream& out, const MemoNode& node) {
 
 void writeNode(std::ostream& out, const MemoNode& node) {
   out << "{\"name\":" << jsonString(node.getName()) << ",\"fields\":";
-  writeLines(out, node.aFields);
+  writeJsonStrings(out, node.aFields);
   out << ",\"memo\":";
-  writeLines(out, node.aMemo);
+  writeJsonStrings(out, node.aMemo);
   out << ",\"comment\":";
   if (node.aComment)
-    writeLines(out, *node.aComment);
+    writeJsonStrings(out, *node.aComment);
   else
     out << "null";
   out << ",\"content\":";
@@ -350,7 +344,7 @@ void writeNode(std::ostream& out, const MemoNode& node) {
 void writeHolderMembers(std::ostream& out, MemoHolder& holder, const std::string& file) {
   out << "\"name\":" << jsonString(holder.getName()) << ",\"file\":" << jsonString(file)
       << ",\"loaded\":" << (holder.flagLoaded ? "true" : "false") << ",\"fields\":";
-  writeLines(out, holder.aFields);
+  writeJsonStrings(out, holder.aFields);
   out << ",\"nodes\":[";
   for (int i = 0; i < holder.countOfNodes(); ++i) {
     if (i) out << ',';
@@ -366,9 +360,9 @@ void writeDump(std::ostream& out, Opened& in) {
   } else {
     MemoFile& file = in.file;
     out << "{\"kind\":\"memofile\",\"name\":" << jsonString(file.getName()) << ",\"fields\":";
-    writeLines(out, file.aFields);
+    writeJsonStrings(out, file.aFields);
     out << ",\"memo\":";
-    writeLines(out, file.aMemo);
+    writeJsonStrings(out, file.aMemo);
     out << ",\"holders\":[";
     for (int i = 0; i < file.countOfHolders(); ++i) {
       MemoHolder& holder = *file.holderAt_(i);
@@ -535,7 +529,7 @@ int runConvert(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::cout << "{\"written\":";
-  writeLines(std::cout, written);
+  writeJsonStrings(std::cout, written);
   std::cout << ",\"errors\":";
   writeErrors(std::cout, in.errors);
   std::cout << "}\n";
@@ -567,11 +561,11 @@ int runUnpack(const std::vector<std::string>& args) {
   for (const std::string& name : parts.refused)
     lose(errors, "not unpacked, no usable file name: " + name);
   std::cout << "{\"memofile\":" << jsonString(parts.memoFilePath) << ",\"written\":";
-  writeLines(std::cout, parts.written);
+  writeJsonStrings(std::cout, parts.written);
   std::cout << ",\"kept\":";
-  writeLines(std::cout, parts.kept);
+  writeJsonStrings(std::cout, parts.kept);
   std::cout << ",\"refused\":";
-  writeLines(std::cout, parts.refused);
+  writeJsonStrings(std::cout, parts.refused);
   std::cout << ",\"errors\":";
   writeErrors(std::cout, errors);
   std::cout << "}\n";

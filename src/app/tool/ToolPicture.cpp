@@ -21,7 +21,7 @@ struct PictureArgs {
 };
 
 bool parsePictureArgs(const std::vector<std::string>& args, PictureArgs& parsed) {
-  std::vector<std::string> plain;
+  int countOfFiles = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--jpeg" || args[i] == "-q") {
       if (i + 1 == args.size()) return false;
@@ -37,12 +37,11 @@ bool parsePictureArgs(const std::vector<std::string>& args, PictureArgs& parsed)
     } else if (args[i] == "--mono") {
       parsed.options.grayscale = true;
     } else {
-      plain.push_back(args[i]);
+      parsed.file = args[i];
+      ++countOfFiles;
     }
   }
-  if (plain.size() != 1) return false;
-  parsed.file = plain[0];
-  return true;
+  return countOfFiles == 1;
 }
 
 }  // namespace
