@@ -12,4 +12,11 @@ void configureMailTls(QSslSocket& socket) {
   socket.setSslConfiguration(config);
 }
 
+QString certificateRefusal(const QList<QSslError>& errors) {
+  QStringList reasons;
+  for (const QSslError& error : errors) reasons << error.errorString();
+  return QStringLiteral("the server's certificate was refused: ") +
+         reasons.join(QStringLiteral("; "));
+}
+
 }  // namespace vrk

@@ -8,4 +8,7 @@ namespace vrk {
 // SSL_CERT_FILE names (a company's own, or a test's).
 void configureMailTls(QSslSocket& socket);
 
+// Why a server's certificate was refused, every reason named.
+QString certificateRefusal(const QList<QSslError>& errors);
+
 }  // namespace vrk

@@ -31,12 +31,8 @@ QtPopSession::QtPopSession(QObject* parent) : QObject(parent) {
     if (dialogue_ && dialogue_->state() == PopDialogue::State::StartingTls)
       apply(dialogue_->tlsStarted());
   });
-  connect(&socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-    QStringList reasons;
-    for (const QSslError& error : errors) reasons << error.errorString();
-    lost(QStringLiteral("the server's certificate was refused: ") +
-         reasons.join(QStringLiteral("; ")));
-  });
+  connect(&socket_, &QSslSocket::sslErrors, this,
+          [this](const QList<QSslError>& errors) { lost(certificateRefusal(errors)); });
   connect(&socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
     if (dialogue_ && dialogue_->state() != PopDialogue::State::Closed) lost(socket_.errorString());
   });

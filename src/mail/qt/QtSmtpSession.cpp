@@ -35,12 +35,8 @@ QtSmtpSession::QtSmtpSession(QObject* parent) : QObject(parent) {
     if (dialogue_ && dialogue_->state() == SmtpDialogue::State::StartingTls)
       apply(dialogue_->tlsStarted());
   });
-  connect(&socket_, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-    QStringList reasons;
-    for (const QSslError& error : errors) reasons << error.errorString();
-    lost(QStringLiteral("the server's certificate was refused: ") +
-         reasons.join(QStringLiteral("; ")));
-  });
+  connect(&socket_, &QSslSocket::sslErrors, this,
+          [this](const QList<QSslError>& errors) { lost(certificateRefusal(errors)); });
   connect(&socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
     if (dialogue_ && dialogue_->state() != SmtpDialogue::State::Closed) lost(socket_.errorString());
   });
