@@ -201,6 +201,30 @@ void TFormMainMenu::bindCommands_() {
     return textIntoSelection_("UIStatusBar2SEL",
                               qStringToSjis(StatusPanels[2]->text()).value_or(std::string()));
   });
+  // [Holder] and [MemoNode] Extra, the memo of the node shown, [MarkWord] lists
+  bind("UISortMemoHolder", [this] { return UISortMemoHolder(); });
+  bind("UIReverseMemoHolder", [this] { return UIReverseMemoHolder(); });
+  bind("UIField2Name", [this] { return UIField2Name(); });
+  bind("UISaveEachOver", [this] { return UISaveEachOver(); });
+  bind("UIRenameMemoNode", [this] { return UIRenameMemoNode(); });
+  bind("UIExplorerFilename", [this] { return UIExplorerFilename(); });
+  bind("UIExplorerLink", [this] { return UIExplorerLink(); });
+  bind("UIOpenFilename", [this] { return UIOpenFilename(); });
+  bind("UIOpenLink", [this] { return UIOpenLink(); });
+  bind("UISetRelativePath", [this] { return UISetRelativePath(); });
+  bind("UIExistsFilename", [this] { return UIExistsFilename(); });
+  bind("UIReLoadMemoNode", [this] { return UIReLoadMemoNode(); });
+  bind("UIExecuteMemoNode", [this] { return UIExecuteMemoNode(); });
+  bind("UIReadOnlyMemoNode", [this] { return UIReadOnlyMemoNode(); });
+  bind("UIClearMemo", [this] { return UIClearMemo(); });
+  bind("UICountWord", [this] { return UICountWord(); });
+  bind("UISortMemo", [this] { return UISortMemo(); });
+  bind("UINumberMemo", [this] { return UINumberMemo(); });
+  bind("UINoDupMemo", [this] { return UINoDupMemo(); });
+  bind("UIMarkDupMemo", [this] { return UIMarkDupMemo(); });
+  bind("UICheckHolder2SEL", [this] { return UICheckHolder2SEL(); });
+  bind("UITAGWordList", [this] { return UITAGWordList(); });
+  bind("UITBLUID2SEL", [this] { return UITBLUID2SEL(); });
   bind("UIShowFormMemoNode", [this] { return UIShowFormMemoNode_(false); });
   bind("UIShowFormMemoNodeReadOnly", [this] { return UIShowFormMemoNode_(true); });
   // Marked nodes

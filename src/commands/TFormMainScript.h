@@ -186,8 +186,44 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIRemoveEmptyLine();
   enum class NameIntoSelection { Add, AddAfterBlank, Replace };
   int UINameSEL_(NameIntoSelection how);
+  // One line per markup tag and per text run of the selection.
+  int UITAGWordList();
+  // The holders' files (existing or not), then the ".mxh" files of the memo
+  // file's folder (included or not), at the selection.
+  int UICheckHolder2SEL();
+  // The current holder's UIDs with their nodes' names, at the selection.
+  int UITBLUID2SEL();
   // The text replaces the selection.
   int textIntoSelection_(std::string_view command, const std::string& text);
+
+  // --- the [Holder] and [MemoNode] Extra items (TFormMainScriptExtra.cpp)
+  int UISortMemoHolder();     // by name, letter case ignored; the node count
+  int UIReverseMemoHolder();  // the node count
+  // Every node renamed to a field's value ("_" when empty, made unique),
+  // its old name kept in "OldName"; read-only nodes skipped. The count renamed.
+  int UIField2Name();
+  int UIExplorerFilename();
+  int UIExplorerLink();
+  int UIOpenFilename();
+  int UIOpenLink();
+  int UISetRelativePath();
+  int UIExistsFilename();
+  int UIReLoadMemoNode();
+  // Opens a memo file, else runs or opens the node's file once the user agreed.
+  int UIExecuteMemoNode();
+  // The checked nodes' contents over the files their FileName names, after
+  // one question; the number written.
+  int UISaveEachOver();
+
+  // --- the memo of the node shown (TFormMainScriptMemo.cpp)
+  int UIRenameMemoNode();
+  int UIReadOnlyMemoNode();
+  int UIClearMemo();
+  int UISortMemo();
+  int UINumberMemo();
+  int UINoDupMemo();
+  int UIMarkDupMemo();
+  int UICountWord();  // the count
 
   // --- the script host (TFormMainScriptHost.cpp)
   DErevAzozev& getPP1() { return *aPP1; }
@@ -318,6 +354,13 @@ class TFormMainScript : public TFormMainBaseVRK {
   // The status text of a selection edit; nullopt refuses it (nothing changes).
   using SelectionEdit = std::function<std::optional<std::string>(StringList&)>;
   int editSEL_(std::string_view command, const SelectionEdit& edit);
+  // The same edit on the whole memo of the node shown.
+  int editMemo_(std::string_view command, const SelectionEdit& edit);
+  int reorderHolder_(std::string_view task,
+                     const std::function<void(std::vector<MemoNode*>&)>& reorder);
+  int exploreNodeFile_(std::initializer_list<std::string_view> keys, std::string_view emptyMessage);
+  int openNodeFile_(std::string_view key, std::string_view emptyMessage,
+                    std::string_view missingMessage);
   // The frame whose selection the commands edit: the current node's own
   // window, else the main editor.
   TFrameMemoNode* selectionFrame_();

@@ -2,9 +2,15 @@
 // editor's active memo and puts them back in their place (an ordinary edit:
 // it reaches the node with the next commit). Operations of TFormMainScript.
 #include <algorithm>
+#include <set>
 
 #include "commands/TFormMainScript.h"
+#include "markup/TTAGNode.h"
+#include "model/MemoFile.h"
+#include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "platform/DirectoryWalk.h"
+#include "platform/Path.h"
 #include "shell/CommandFrame.h"
 #include "shell/TFormMemoNode.h"
 #include "shell/TFrameMemoNode.h"
@@ -163,19 +169,18 @@ int TFormMainScript::UIReverseSEL() {
 }
 
 int TFormMainScript::UISetNumberSEL_(std::string_view format) {
-  return editSEL_(
-      "UISetNumberSEL_", [this, format](StringList& lines) -> std::optional<std::string> {
-        // "Auto": as many digits as the count of lines has.
-        const std::string pattern =
-            format == "auto" ? "%" + std::to_string(std::to_string(lines.size()).size()) + "d"
-                             : std::string(format);
-        const std::string count = std::to_string(lines.size());
-        if (numberLines_(&lines, pattern, 1) < 0) {
-          messageDoing_("Failure: UISetNumberSEL_ Format=" + pattern);
-          return std::nullopt;
-        }
-        return "Done: UISetNumberSEL_ Format=" + pattern + " Count Of Line=" + count;
-      });
+  return editSEL_("UISetNumberSEL_",
+                  [this, format](StringList& lines) -> std::optional<std::string> {
+                    // "Auto": as many digits as the count of lines has.
+                    const std::string pattern =
+                        format == "auto" ? autoNumberFormat_(lines.size()) : std::string(format);
+                    const std::string count = std::to_string(lines.size());
+                    if (numberLines_(&lines, pattern, 1) < 0) {
+                      messageDoing_("Failure: UISetNumberSEL_ Format=" + pattern);
+                      return std::nullopt;
+                    }
+                    return "Done: UISetNumberSEL_ Format=" + pattern + " Count Of Line=" + count;
+                  });
 }
 
 int TFormMainScript::UIRemoveEmptyLine() {
@@ -208,6 +213,51 @@ int TFormMainScript::UINameSEL_(NameIntoSelection how) {
     lines.clear();
     bytesToLines_(text, lines);
     return "Done: Name " + name;
+  });
+}
+
+int TFormMainScript::UITAGWordList() {
+  return editSEL_("UITAGWordList", [](StringList& lines) -> std::optional<std::string> {
+    StringList words;
+    toWordList_(lines, words, false);
+    lines = std::move(words);
+    return "Done: TAGWordList " + std::to_string(lines.size());
+  });
+}
+
+int TFormMainScript::UICheckHolder2SEL() {
+  return runCommand_(*this, {"UICheckHolder2SEL", kSelectionChecks}, [this] {
+    StringList lines;
+    std::set<std::string> included;
+    for (int i = 0; i < aFile->countOfHolders(); ++i) {
+      const std::string path = aFile->holderAt_(i)->getFileName();
+      included.insert(fileKey_(path));
+      lines.push_back(path + (pathExists_(path) ? " exists" : " not exists"));
+    }
+    StringList files;
+    listDirFiles_(files, aFile->getDirectory());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files)
+      if (lowerCase_(extractFileExt_(file)) == ".mxh")
+        lines.push_back(file + (included.count(fileKey_(file)) ? " included" : " not include"));
+    if (insertAtSelection_(lines) != 0) return -1;
+    messageDoing_("Done: Check Holder " + std::to_string(aFile->countOfHolders()));
+    return 0;
+  });
+}
+
+int TFormMainScript::UITBLUID2SEL() {
+  return runCommand_(*this, {"UITBLUID2SEL", kSelectionChecks | kCheckHolder}, [this] {
+    const MemoHolder* holder = getCurHolder();
+    StringList lines;
+    for (int i = 0; i < holder->countOfNodes(); ++i) {
+      const MemoNode* node = holder->nodeAt_(i);
+      const std::string uid = unquote_(node->getField_("UID"));
+      if (!uid.empty()) lines.push_back(uid + "\t" + node->getName());
+    }
+    if (insertAtSelection_(lines) != 0) return -1;
+    messageDoing_(programPath_() + " Ver " + getVersionText());
+    return 0;
   });
 }
 

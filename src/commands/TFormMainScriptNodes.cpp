@@ -2,7 +2,9 @@
 // clones with children, marked nodes, moving and copying nodes between
 // holders, nodes generated from memo lines, numbers and days, and saving a
 // node as a file.
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
@@ -258,11 +260,17 @@ int TFormMainScript::newImageScreen_(bool asChild) {
     if (!scope.began()) return kRefusedBusy;
     MemoNode* node = newMemoNodeKind_("", NodeKind::Image);
     if (node && asChild) node->setParentNode_(parent);
-    // A node without the screen's picture is no screen image.
-    const bool pictured = node && putImageContent_(*node, grabScreenImage_());
+    bool pictured = false;
     if (node) {
       getCurHolder()->flagChanged = true;
       Model2UI();
+      // As the print-screen key does, the screen goes to the clipboard; the
+      // new node's picture frame pastes it.
+      const QImage screen = grabScreenImage_();
+      if (!screen.isNull()) {
+        QApplication::clipboard()->setImage(screen);
+        pictured = pasteIntoShownNode_();
+      }
     }
     scope.end_(pictured ? "Done: New Node Image Screen" : "failure: New Node Image Screen");
     return pictured ? 0 : -6;

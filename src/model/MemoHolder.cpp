@@ -275,6 +275,15 @@ int MemoHolder::insertNode_(std::unique_ptr<MemoNode> node, std::string_view nam
 
 MemoNode* MemoHolder::getCurNode() const { return curNode; }
 
+void MemoHolder::reorderNodes_(const std::vector<MemoNode*>& order) {
+  ChildList& children = aNodes.aChildren;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int at = children.indexOf(order[i]);
+    if (at >= 0 && static_cast<std::size_t>(at) != i)
+      children.move(static_cast<std::size_t>(at), i);
+  }
+}
+
 int MemoHolder::putCurNode_(MemoNode* node) {
   curNode = node;
   return node ? indexOfNode_(node) : -1;

@@ -109,6 +109,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   virtual int insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index);
   virtual MemoNode* getCurNode() const;
   virtual int putCurNode_(MemoNode* node);  // its position, -1 when not listed
+  // Lists the nodes in this order: every listed node once, names kept.
+  virtual void reorderNodes_(const std::vector<MemoNode*>& order);
   virtual void putColor_(Colour colour);
 
   // --- MemoHolderBase

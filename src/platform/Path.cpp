@@ -1,5 +1,7 @@
 #include "platform/Path.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -153,6 +155,12 @@ bool isFile_(std::string_view path) {
 bool isDirectory_(std::string_view path) {
   return osPathIs(path,
                   [](const auto& p, auto& ec) { return std::filesystem::is_directory(p, ec); });
+}
+
+bool isExecutableFile_(std::string_view path) {
+  return osPathIs(path, [](const auto& p, auto& ec) {
+    return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+  });
 }
 
 std::string fileKey_(std::string_view path) {

@@ -46,6 +46,8 @@ std::optional<std::string> fromOsPath_(std::string_view utf8Path);
 bool pathExists_(std::string_view path);
 bool isFile_(std::string_view path);
 bool isDirectory_(std::string_view path);
+// A regular file this user may run.
+bool isExecutableFile_(std::string_view path);
 
 // How the system names the file at a stored path: made absolute against the
 // current directory, "." and ".." resolved and links followed as far as they

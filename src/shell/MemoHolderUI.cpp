@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <charconv>
+#include <unordered_map>
 
 #include "model/MemoFile.h"
 #include "model/TContent.h"
@@ -261,6 +262,25 @@ int MemoHolderUI::putCurNode_(MemoNode* node) {
   return index;
 }
 
+void MemoHolderUI::reorderNodes_(const std::vector<MemoNode*>& order) {
+  TNodesView* view = currentView();
+  if (!view) {
+    MemoHolder::reorderNodes_(order);
+    return;
+  }
+  NodeSequence listed;
+  view->listSequence_(listed);
+  std::unordered_map<const MemoNode*, QByteArray> names;
+  for (SequenceEntry& entry : listed) names.emplace(entry.node, std::move(entry.name));
+  NodeSequence sequence;
+  sequence.reserve(order.size());
+  for (MemoNode* node : order)
+    if (auto found = names.find(node); found != names.end())
+      sequence.push_back({std::move(found->second), static_cast<MemoNodeUI*>(node)});
+  view->fill_(std::move(sequence), imageOf());
+  if (auto* current = dynamic_cast<MemoNodeUI*>(getCurNode())) view->select_(*current);
+}
+
 void MemoHolderUI::putColor_(Colour colour) {
   MemoHolder::putColor_(colour);
   if (TNodesView* view = currentView()) view->setColour_(colour);
@@ -296,15 +316,17 @@ QWidget* MemoHolderUI::buildView_(NodesMode mode, QWidget* panel) {
     rebuildIcons(nodes);
     target->aImages.assign_(aIconImages);
   }
-  target->fill_(std::move(nodes), [this](const MemoNodeUI& node) {
-    return aIconImages.empty() ? -1 : iconIndexOf_(node);
-  });
+  target->fill_(std::move(nodes), imageOf());
   if (source && source != target) source->clearItems();
   flagViewsActive = true;
   aViewMode = mode;
   putField_("ModeNodesMngr", quoted_(nodesModeName_(mode)));
   target->setColour_(getColor());
   return target->widget();
+}
+
+ImageOf MemoHolderUI::imageOf() const {
+  return [this](const MemoNodeUI& node) { return aIconImages.empty() ? -1 : iconIndexOf_(node); };
 }
 
 QWidget* MemoHolderUI::getView() const {

@@ -77,7 +77,9 @@ class MemoHolderUI : public MemoHolder {
   // The node of the selected item; the recorded current node when none is.
   MemoNode* getCurNode() const override;
   int putCurNode_(MemoNode* node) override;  // also selects its item
-  void putColor_(Colour colour) override;    // also the view's background
+  // In a view: its items refilled in this order, the current node selected.
+  void reorderNodes_(const std::vector<MemoNode*>& order) override;
+  void putColor_(Colour colour) override;  // also the view's background
 
   // --- views
   NodesMode getMode() const;  // ModeNodesMngr, unquoted
@@ -111,6 +113,7 @@ class MemoHolderUI : public MemoHolder {
   TNodesView* viewOf(NodesMode mode, QWidget* panel);  // made on first use
   void destroyViews();
   void rebuildIcons(const NodeSequence& nodes);
+  ImageOf imageOf() const;  // the icon of a node's item
   void showIcon(MemoNodeUI& node);
   // Lists node in aNodes under the name as given; the view places it.
   MemoNodeUI& adopt(std::unique_ptr<MemoNode> node, std::string_view name);

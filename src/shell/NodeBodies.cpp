@@ -103,13 +103,12 @@ BodyChoice chooseBody_(const MemoNode& node) {
     const bool empty = !node.aContent || !node.aContent->aData || node.aContent->aData->empty();
     static constexpr std::string_view kPictures[] = {"image/jpeg", "image/bmp", "image/ico",
                                                      "image/png", "image/x-wmf"};
-    if (empty)
-      choice.show = BodyChoice::Show::Nothing;
-    else if (choice.contentType == "image/gif")
-      choice.show = BodyChoice::Show::GifPage;
-    else if (std::find(std::begin(kPictures), std::end(kPictures), choice.contentType) !=
-             std::end(kPictures))
+    // An empty picture (a new image node) shows a blank frame to paste into.
+    if (std::find(std::begin(kPictures), std::end(kPictures), choice.contentType) !=
+        std::end(kPictures))
       choice.show = BodyChoice::Show::Picture;
+    else if (!empty && choice.contentType == "image/gif")
+      choice.show = BodyChoice::Show::GifPage;
     else
       choice.show = BodyChoice::Show::Nothing;
   } else if (encoding == "\"URL\"") {

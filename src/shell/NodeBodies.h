@@ -41,6 +41,8 @@ class TNodeBody {
   virtual void clearEdited() {}
   virtual void writeBack_(StringList& memo) { (void)memo; }
   virtual void setReadOnly_(bool readOnly) { (void)readOnly; }
+  // Takes the clipboard into the node shown: true when the node took it.
+  virtual bool paste_() { return false; }
 };
 
 // Makes the viewer on parent for a frame.

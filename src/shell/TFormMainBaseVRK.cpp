@@ -25,8 +25,10 @@
 #include "shell/CommandFrame.h"
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
+#include "shell/NodeBodies.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TFormLog.h"
+#include "shell/TFrameMemoNode.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
 
@@ -272,16 +274,11 @@ QImage TFormMainBaseVRK::grabScreenImage_() {
   return image;
 }
 
-bool TFormMainBaseVRK::putImageContent_(MemoNode& node, const QImage& image) {
-  if (image.isNull()) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "BMP")) return false;
-  node.loadContentStream_(bytes.toStdString(), "image/bmp", "8bit");
-  node.putField_("Content-Transfer-Encoding", "\"binary\"");
-  node.putField_("Content-Type", "\"image/bmp\"");
-  return true;
+bool TFormMainBaseVRK::pasteIntoShownNode_() {
+  HolderFrameSlot* frame = getFrameMemoHolder();
+  auto* editor = frame ? dynamic_cast<TFrameMemoNode*>(&frame->nodeEditor()) : nullptr;
+  TNodeBody* body = editor ? editor->shownBody() : nullptr;
+  return body && body->paste_();
 }
 
 // --- the Trush holder

@@ -124,8 +124,9 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   // The whole screen with this window hidden while it is taken; a null image
   // when the platform gives none.
   QImage grabScreenImage_();
-  // The picture as the content of an image node, in BMP.
-  static bool putImageContent_(MemoNode& node, const QImage& image);
+  // The main node editor's viewer takes the clipboard (the picture frame's
+  // Paste, which ends the new-image-node commands): false when it took nothing.
+  bool pasteIntoShownNode_();
 
   // --- the Trush holder
   MemoHolder* getTrushHolder() const;

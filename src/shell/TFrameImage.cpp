@@ -414,34 +414,35 @@ void TFrameImage::storePicture_(MemoNode& node, const std::string& bytes, std::s
   aEditor.Model2UI();
 }
 
-void TFrameImage::paste() {
+bool TFrameImage::paste() {
   MemoNode* node = changeableNode_("Paste");
-  if (!node) return;
+  if (!node) return false;
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (data && data->hasImage()) {
     const QImage image = qvariant_cast<QImage>(data->imageData());
     const std::string bmp = encodeBmp_(fromQImage_(image));
     if (bmp.empty()) {
       message_("Failure: Paste: the clipboard's picture is empty");
-      return;
+      return false;
     }
     storePicture_(*node, bmp, "image/bmp", ".bmp", false);
     message_("Done: Paste " + std::to_string(bmp.size()));
-    return;
+    return true;
   }
   message_("Not Image");
   const QString text = QApplication::clipboard()->text();
   if (text.isEmpty()) {
     message_("no text");
-    return;
+    return false;
   }
   TFrameOwner* owner = aEditor.getOwner();
   TFormMainBase0007* form = owner ? owner->mainForm() : nullptr;
-  if (!form || form->newMemoNode_() < 0) return;
+  if (!form || form->newMemoNode_() < 0) return false;
   auto* main = form->getFrameMemoHolder()
                    ? dynamic_cast<TFrameMemoNode*>(&form->getFrameMemoHolder()->nodeEditor())
                    : nullptr;
   if (main) main->insertText_(main->memoEditor(), text);
+  return false;
 }
 
 void TFrameImage::toJPEG() {

@@ -55,6 +55,7 @@ class TFrameImage final : public QWidget, public TNodeBody {
   QWidget* widget() override { return this; }
   void show_(const BodyRequest& request) override;
   void setReadOnly_(bool readOnly) override { flagReadOnly = readOnly; }
+  bool paste_() override { return paste(); }
 
   // The show operations by content type; bytes empty gives the white box.
   void showJPEGStream_(std::string_view bytes);
@@ -67,7 +68,8 @@ class TFrameImage final : public QWidget, public TNodeBody {
 
   // --- commands (also of the node editor and the new-image-node commands)
   void copyPicture();
-  void paste();
+  // True when the node took the clipboard's picture.
+  bool paste();
   void toJPEG();
   void toBMP();
   void saveAs();

@@ -166,6 +166,9 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   // their place and left selected. false (with a message) when nothing is
   // selected, the editor is read-only or edit refused (answering false).
   bool editSelectedLines_(const std::function<bool(StringList&)>& edit);
+  // The same for the whole memo of the node shown; false (with a message)
+  // when the memo is not shown or empty.
+  bool editMemoLines_(const std::function<bool(StringList&)>& edit);
 
   // The menus as they are shown (built anew each time).
   QMenu* buildMemoMenu_(QWidget* parent);
@@ -182,6 +185,7 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   // (committed) or a borrowed one (only shown).
   enum class MemoShown { No, Own, Borrowed };
 
+  bool editLinesIn_(QPlainTextEdit* editor, const std::function<bool(StringList&)>& edit);
   void showBody();
   void hideBodies();
   TNodeBody* bodyOf_(BodyKind kind);

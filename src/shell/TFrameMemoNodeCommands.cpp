@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/TFormMainBase0007.h"
+#include "shell/TFormMainBaseVRK.h"
 #include "shell/TFrameMemoNode.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -76,7 +78,26 @@ std::string TFrameMemoNode::selectedText_(QPlainTextEdit* editor) const {
 }
 
 bool TFrameMemoNode::editSelectedLines_(const std::function<bool(StringList&)>& edit) {
-  QPlainTextEdit* editor = activeEditor();
+  return editLinesIn_(activeEditor(), edit);
+}
+
+bool TFrameMemoNode::editMemoLines_(const std::function<bool(StringList&)>& edit) {
+  if (aMemoShown != MemoShown::Own) {
+    message_("Not Text: the memo is not shown");
+    return false;
+  }
+  if (aMemo->document()->isEmpty()) {
+    message_("The memo is empty");
+    return false;
+  }
+  QTextCursor all(aMemo->document());
+  all.select(QTextCursor::Document);
+  aMemo->setTextCursor(all);
+  return editLinesIn_(aMemo, edit);
+}
+
+bool TFrameMemoNode::editLinesIn_(QPlainTextEdit* editor,
+                                  const std::function<bool(StringList&)>& edit) {
   if (editor->isReadOnly()) {
     message_("ReadOnly");
     return false;
@@ -201,8 +222,10 @@ void TFrameMemoNode::pasteClipboard() {
   QPlainTextEdit* editor = activeEditor();
   if (editor->isReadOnly()) return;
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  if (data && data->hasImage() && !data->hasText()) {
-    message_("Not Text: a picture is pasted into a picture node.");
+  if (data && data->hasImage()) {
+    // A picture makes a new image node of the main window, which takes it.
+    auto* vrk = dynamic_cast<TFormMainBaseVRK*>(form);
+    if (vrk && vrk->runCommandNamed_("UINewNodeImage") == 0) vrk->pasteIntoShownNode_();
     return;
   }
   const std::string text = clipboardText();

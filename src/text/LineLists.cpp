@@ -149,6 +149,10 @@ void cutHeadEachLine_(StringList* lines, int n) {
   for (std::string& line : *lines) line = cutHeadChars_(line, n);
 }
 
+std::string autoNumberFormat_(std::size_t lineCount) {
+  return "%" + std::to_string(std::to_string(lineCount).size()) + "d";
+}
+
 int numberLines_(StringList* lines, std::string_view format, int start) {
   if (!lines) return -1;
   const std::string_view pattern = isBlank_(format) ? std::string_view("%.8d:") : format;

@@ -53,6 +53,8 @@ void cutHeadEachLine_(StringList* lines, int n);
 // checked formatter: one that it refuses changes nothing and answers -1.
 // Otherwise the number of lines.
 int numberLines_(StringList* lines, std::string_view format, int start);
+// "%Nd" with N the digits of the line count: numbers of equal width.
+std::string autoNumberFormat_(std::size_t lineCount);
 // Sorted with letter case ignored (lines equal but for case then by their
 // bytes), every line exactly equal to the next one removed; the number removed.
 int sortUnique_(StringList* lines);

@@ -315,6 +315,35 @@ TEST_F(TFrameImageTest, PasteABitmapOrText) {
   EXPECT_EQ(message(), "no text");
 }
 
+// The node editor's Paste of a bitmap and the screen commands end in the
+// picture frame's Paste of a new image node.
+TEST_F(TFrameImageTest, ANewImageNodeTakesThePastedBitmap) {
+  MemoNode* text = current().newNode();
+  form->gotoMemoNode(text);
+  const int nodes = current().countOfNodes();
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(QColor(10, 200, 30));
+  QApplication::clipboard()->setImage(image);
+  editor().pasteClipboard();
+  ASSERT_EQ(current().countOfNodes(), nodes + 1);
+  MemoNode& made = *form->getCurMemoNode();
+  EXPECT_NE(&made, text);
+  EXPECT_TRUE(made.getName().ends_with(".bmp")) << made.getName();
+  EXPECT_EQ(made.getField_("Content-Type"), "\"image/bmp\"");
+  EXPECT_EQ(made.getField_("Filename"), "\".\\" + made.getName() + "\"");
+  ASSERT_TRUE(made.aContent && made.aContent->aData);
+  const DecodeResult back = decodePicture_(*made.aContent->aData);
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.picture.width, 5);
+  EXPECT_EQ(back.picture.rgba[1], 200);
+  EXPECT_EQ(&frame(), editor().shownBody());  // the blank frame was shown to paste into
+  EXPECT_TRUE(text->aContent == nullptr);
+
+  current().putReadOnly_(true);  // no node, nothing pasted
+  editor().pasteClipboard();
+  EXPECT_EQ(current().countOfNodes(), nodes + 1);
+}
+
 // A linked node keeps no content in the holder file: the converted picture
 // is embedded, the linked file left alone, and both survive a save and reload.
 TEST_F(TFrameImageTest, ALinkedNodeConvertedIsEmbeddedAndSurvivesASave) {
