@@ -18,7 +18,7 @@
 #include "MainWindowTestSupport.h"
 #include "commands/TFormMarkWord.h"
 #include "markup/qt/TFormTAGLParser.h"
-#include "model/IniFile.h"
+#include "shell/Startup.h"
 #include "shell/TFrameMemoNode.h"
 
 namespace vrk::windowtest {
