@@ -187,6 +187,19 @@ QRect workArea(const QWidget& window) {
   return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
+// Sizes and places count the window's frame, so that all of it stays on the
+// screen: the outer size given, the inner one set.
+void setOuterSize(QWidget& window, int width, int height) {
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  window.resize(width - frame.width(), height - frame.height());
+}
+
+// The left edge that keeps the whole window on the screen.
+int keptLeft(const QWidget& window, const QRect& area, int left) {
+  return std::clamp(left, area.left(),
+                    std::max(area.left(), area.right() + 1 - window.frameGeometry().width()));
+}
+
 }  // namespace
 
 int TFormMainScript::UISizePos_(int width, int height) {
@@ -195,8 +208,8 @@ int TFormMainScript::UISizePos_(int width, int height) {
     const QRect area = workArea(*this);
     const int w = std::min(width, area.width() - kOffset);
     const int h = std::min(height, area.height() - kOffset);
-    resize(w, h);
     move(area.left() + kOffset, area.top() + kOffset);
+    setOuterSize(*this, w, h);
     messageDoing_("Done: Size&Pos " + std::to_string(w) + "x" + std::to_string(h));
     return 0;
   });
@@ -205,10 +218,9 @@ int TFormMainScript::UISizePos_(int width, int height) {
 int TFormMainScript::UIMaxHeight() {
   return runCommand_(*this, {"UIMaxHeight", kCheckBusy}, [this] {
     const QRect area = workArea(*this);
-    resize(std::min(width(), area.width()), area.height());
-    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
-         area.top());
-    messageDoing_("Done: Max Height " + std::to_string(height()));
+    setOuterSize(*this, std::min(frameGeometry().width(), area.width()), area.height());
+    move(keptLeft(*this, area, x()), area.top());
+    messageDoing_("Done: Max Height " + std::to_string(frameGeometry().height()));
     return 0;
   });
 }
@@ -216,12 +228,10 @@ int TFormMainScript::UIMaxHeight() {
 int TFormMainScript::UIMovePos() {
   return runCommand_(*this, {"UIMovePos", kCheckBusy}, [this] {
     const QRect area = workArea(*this);
-    const int left = x() - area.left() < width() ? x() + width() : x() - width();
-    // Never past the screen's edges.
-    const int kept =
-        std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - width()));
-    move(kept, y());
-    messageDoing_("Done: Move Pos " + std::to_string(kept));
+    const int outer = frameGeometry().width();
+    const int left = keptLeft(*this, area, x() - area.left() < outer ? x() + outer : x() - outer);
+    move(left, y());
+    messageDoing_("Done: Move Pos " + std::to_string(left));
     return 0;
   });
 }

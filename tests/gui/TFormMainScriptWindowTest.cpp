@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -61,6 +63,7 @@ class WindowItems : public MainWindowFixture {
               lines);
   }
   std::string program(const std::string& name) {
+    std::filesystem::create_directories(dir.file("bin"));
     const std::string path = dir.write("bin/" + name, "#!/bin/sh\n");
     ::chmod(path.c_str(), 0755);
     return path;
@@ -71,9 +74,10 @@ class WindowItems : public MainWindowFixture {
 TEST_F(WindowItems, HistoryListsTheVisitedNodesAndChoosingOneJumps) {
   openMemoFile({{"A", {{"a1"}, {"a2"}}}, {"B", {{"b1"}}}});
   MemoNode* a1 = node(0);
+  form->gotoMemoNode(a1);
   form->gotoMemoNode(node(1));
   ASSERT_NE(form->_changeCurrentHolder_(form->getFile()->holderAt_(1), true), nullptr);
-  EXPECT_EQ(listed("History"), QStringList({"B: b1", "A: a2", "A: a1"}));
+  ASSERT_EQ(listed("History"), QStringList({"B: b1", "A: a2", "A: a1"}));
 
   item("Jump", "History")->menu()->actions().at(2)->trigger();
   EXPECT_EQ(form->getCurMemoNode(), a1);
@@ -126,24 +130,28 @@ TEST_F(WindowItems, PushJumpPopAndNodesThatAreGone) {
   EXPECT_EQ(message(), "CANCEL:Jump MemoNode. Because Not found Jump target.");
   EXPECT_EQ(form->UIPopNode(), -9);
   EXPECT_EQ(message(), "CANCEL: Pop. The jump list is empty.");
-  for (const QString& entry : listed("History")) EXPECT_FALSE(entry.contains("a1")) << entry;
+  for (const QString& entry : listed("History"))
+    EXPECT_FALSE(entry.contains("a1")) << entry.toStdString();
 }
 
+// Sizes count the window's frame: the whole window stays on the screen.
 TEST_F(WindowItems, SizesAndMovesStayOnTheScreen) {
   const QRect area = form->screen()->availableGeometry();
   item("[Form]", "1600x1200", "Size&&Pos")->trigger();
   EXPECT_EQ(form->pos(), area.topLeft() + QPoint(3, 3));
-  EXPECT_LE(form->width(), std::min(1600, area.width() - 3));
-  EXPECT_LE(form->height(), std::min(1200, area.height() - 3));
-  EXPECT_TRUE(area.contains(form->geometry())) << form->geometry().width();
+  EXPECT_EQ(form->frameGeometry().size(),
+            QSize(std::min(1600, area.width() - 3), std::min(1200, area.height() - 3)));
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
   item("[Form]", "640x480", "Size&&Pos")->trigger();
-  EXPECT_EQ(form->size(), QSize(640, 480));
+  EXPECT_EQ(form->frameGeometry().size(), QSize(640, 480));
   EXPECT_EQ(message(), "Done: Size&Pos 640x480");
 
   // Left of its width: it moves right, but no further than the screen's edge.
   item("[Form]", "Move Pos")->trigger();
   EXPECT_EQ(form->x(), std::min(area.left() + 3 + 640, area.right() + 1 - 640));
-  form->resize(200, 200);
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
+  const int outer = form->frameGeometry().width() - form->width();
+  form->resize(200 - outer, 200);
   form->move(area.left() + 50, form->y());
   item("[Form]", "Move Pos")->trigger();
   EXPECT_EQ(form->x(), area.left() + 250);
@@ -151,8 +159,8 @@ TEST_F(WindowItems, SizesAndMovesStayOnTheScreen) {
   EXPECT_EQ(form->x(), area.left() + 50);
   item("[Form]", "Max Height")->trigger();
   EXPECT_EQ(form->y(), area.top());
-  EXPECT_EQ(form->height(), area.height());
-  EXPECT_TRUE(area.contains(form->geometry()));
+  EXPECT_EQ(form->frameGeometry().height(), area.height());
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
 }
 
 TEST_F(WindowItems, FontSizeStepsAndStopsAtFive) {
@@ -171,8 +179,11 @@ TEST_F(WindowItems, FontSizeStepsAndStopsAtFive) {
 
 TEST_F(WindowItems, CommentAndFieldHideAndShowTheirPanes) {
   auto& frame = dynamic_cast<TFrameMemoNode&>(form->getFrameMemoHolder()->nodeEditor());
-  for (const auto& [caption, pane] :
-       {std::pair{"Comment", frame.commentEditor()}, std::pair{"Field", frame.fieldsEditor()}}) {
+  const char* const captions[] = {"Comment", "Field"};
+  QWidget* const panes[] = {frame.commentEditor(), frame.fieldsEditor()};
+  for (int i = 0; i < 2; ++i) {
+    const char* caption = captions[i];
+    QWidget* pane = panes[i];
     QAction* action = item("[Form]", caption);
     EXPECT_TRUE(action->isChecked());
     action->trigger();
@@ -306,7 +317,7 @@ TEST_F(WindowItems, DebugOpensTheTagTreeWindow) {
 
   // The HTML dictionary mode stops at an unknown tag and says so.
   window->CheckBoxHTML->setChecked(true);
-  dir.write("p.html", "<HTML><BODY><p>x</p><blink></BODY></HTML>");
+  dir.write("p.html", "<HTML><BODY>x<BR><blink></BODY></HTML>");
   EXPECT_GT(window->loadFile_(dir.file("p.html")), 0);
   EXPECT_TRUE(window->MemoErrors->toPlainText().contains("BLINK"))
       << window->MemoErrors->toPlainText().toStdString();
