@@ -14,6 +14,8 @@ packages=(
   lua5.4 python3-pil libjpeg-turbo-progs
   # windows without a display, screenshots, Japanese glyphs
   xvfb xauth imagemagick fonts-ipafont-gothic xdotool
+  # the programs Window > Calc and cmd.exe fall back to, started for real under Xvfb
+  x11-apps xterm
   # desktop integration: mime package, .desktop file, default application
   shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
   # the install and the Debian package: validators, manual pages, the trace of

@@ -17,6 +17,14 @@ constexpr std::string_view kInstall = "[Install]";
 constexpr std::string_view kScript = "Script";
 constexpr std::string_view kHelp = "&Help";
 
+// What the items that stand for Windows programs run here.
+constexpr std::string_view kCalcHint =
+    "Starts the ini file's CalcProgram, else gnome-calculator, galculator or xcalc";
+constexpr std::string_view kTerminalHint =
+    "Starts the ini file's TerminalProgram, else x-terminal-emulator or xterm, in the current "
+    "directory";
+constexpr std::string_view kManualHint = "Opens the manual page manual.html of this program";
+
 }  // namespace
 
 const std::vector<std::string_view>& mainMenuCaptions() {
@@ -211,13 +219,13 @@ const std::vector<MenuEntry>& mainMenuTable() {
       // --- Jump
       {kJump, "", "Return", "UIReturn"},
       {kJump, "", "Forward", "UIForward"},
-      {kJump, "", "History", "UIJumpHistory", kLater},
-      {kJump, "", "Copy History", "UICopyHistory", kLater},
-      {kJump, "", "Reset", "UIResetHistory", kLater},
-      {kJump, "", "Push", "UIPushNode", kLater},
-      {kJump, "", "Jump", "UIJumpList", kLater},
-      {kJump, "", "Pop", "UIPopNode", kLater},
-      {kJump, "", "Copy List", "UICopyJumpList", kLater},
+      {kJump, "", "History", "UIJumpHistory", kListMenu},
+      {kJump, "", "Copy History", "UICopyHistory"},
+      {kJump, "", "Reset", "UIResetHistory"},
+      {kJump, "", "Push", "UIPushNode"},
+      {kJump, "", "Jump", "UIJumpList", kListMenu},
+      {kJump, "", "Pop", "UIPopNode"},
+      {kJump, "", "Copy List", "UICopyJumpList"},
 
       // --- Scan
       {kScan, "", "Holders", "UIShowScanMemoHolders"},
@@ -227,26 +235,26 @@ const std::vector<MenuEntry>& mainMenuTable() {
 
       // --- [Form]
       {kForm, "", "Propaty", "UIShowPropatyAPL", kLater},
-      {kForm, "Size&&Pos", "1600x1200", "UISizePos(1600x1200)", kLater},
-      {kForm, "Size&&Pos", "1280x1024", "UISizePos(1280x1024)", kLater},
-      {kForm, "Size&&Pos", "1024x768", "UISizePos(1024x768)", kLater},
-      {kForm, "Size&&Pos", "800x600", "UISizePos(800x600)", kLater},
-      {kForm, "Size&&Pos", "640x480", "UISizePos(640x480)", kLater},
-      {kForm, "", "Max Height", "UIMaxHeight", kLater},
-      {kForm, "", "Move Pos", "UIMovePos", kLater},
+      {kForm, "Size&&Pos", "1600x1200", "UISizePos(1600x1200)"},
+      {kForm, "Size&&Pos", "1280x1024", "UISizePos(1280x1024)"},
+      {kForm, "Size&&Pos", "1024x768", "UISizePos(1024x768)"},
+      {kForm, "Size&&Pos", "800x600", "UISizePos(800x600)"},
+      {kForm, "Size&&Pos", "640x480", "UISizePos(640x480)"},
+      {kForm, "", "Max Height", "UIMaxHeight"},
+      {kForm, "", "Move Pos", "UIMovePos"},
       {kForm, "", "Font", "UIFont", kLater},
-      {kForm, "", "FontSize+", "UIFontSizeInc", kLater},
-      {kForm, "", "FontSize-", "UIFontSizeDec", kLater},
-      {kForm, "", "Comment", "UIShowComment", kLater | kCheckable | kChecked},
-      {kForm, "", "Field", "UIShowField", kLater | kCheckable | kChecked},
+      {kForm, "", "FontSize+", "UIFontSizeInc"},
+      {kForm, "", "FontSize-", "UIFontSizeDec"},
+      {kForm, "", "Comment", "UIShowComment", kCheckable | kChecked},
+      {kForm, "", "Field", "UIShowField", kCheckable | kChecked},
 
       // --- Window
-      {kWindow, "", "Calc", "UIStartCalc", kLater},
-      {kWindow, "", "cmd.exe", "UIStartCmd", kLater},
+      {kWindow, "", "Calc", "UIStartCalc", kMenuNone, kCalcHint},
+      {kWindow, "", "cmd.exe", "UIStartCmd", kMenuNone, kTerminalHint},
       {kWindow, "", "Log", "showFormLog"},
       {kWindow, "", "FileList", "UIShowFileList"},
       {kWindow, "", "Web Browser", "UIShowFormWB", kLater},
-      {kWindow, "", "Mark Word", "UIShowMarkWord", kLater},
+      {kWindow, "", "Mark Word", "UIShowMarkWord"},
       {kWindow, "", "Express", "UIShowExpress"},
 
       // --- [Install]
@@ -256,41 +264,41 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kInstall, "", "Open ini file", "UIOpenIniFile"},
 
       // --- &Help
-      {kHelp, "", "Manual(Internet J)", "UIManualJ", kLater},
+      {kHelp, "", "Manual(Internet J)", "UIShowManual", kMenuNone, kManualHint},
       {kHelp, "", "Version", "showVersion"},
       {kHelp, "", "About", "UIShowAbout"},
       {kHelp, "", "CurrentDir", "UIOpenCurrentDir"},
       {kHelp, "", "ExeFileDir", "UIOpenExeFileDir"},
 
       // --- developer items
-      {"T1", "", "&CurMemo", "T_CurMemo", kLater},
-      {"T1", "", "Report", "T_Report", kLater},
-      {"T1", "", "UI2Model", "T_UI2Model", kLater},
-      {"T1", "", "Mode2UI", "T_Model2UI", kLater},
-      {"T1", "", "Holders.count", "T_HoldersCount", kLater},
-      {"T1", "", "FrameMemoNode", "T_FrameMemoNode", kLater},
-      {"T1", "", "NodesList", "T_NodesList", kLater},
-      {"T1", "", "NodesList+", "T_NodesListPlus", kLater},
-      {"T1", "", "PrintTest", "T_PrintTest", kLater},
-      {"T1", "", "&Debug", "T_Debug", kLater},
-      {"T1", "", "ModeHoldersMngr", "T_ModeHoldersMngr", kLater},
-      {"T1", "", "messageDo_", "T_messageDo_", kLater},
-      {"T2", "", "DevelopNote", "T_DevelopNote", kLater},
-      {"T2", "", "Manaul(Internet E)", "T_ManualE", kLater},
-      {"T2", "", "Manual(Local)", "T_ManualLocal", kLater},
-      {"T2", "", "ContentView", "T_ContentView", kLater},
-      {"T2", "", "Uninstall", "T_Uninstall", kLater},
+      {"T1", "", "&CurMemo", "T_Log(CurMemo)"},
+      {"T1", "", "Report", "T_Log(Report)"},
+      {"T1", "", "UI2Model", "T_Log(UI2Model)"},
+      {"T1", "", "Mode2UI", "T_Log(Model2UI)"},
+      {"T1", "", "Holders.count", "T_Log(Holders.count)"},
+      {"T1", "", "FrameMemoNode", "T_Log(FrameMemoNode)"},
+      {"T1", "", "NodesList", "T_Log(NodesList)"},
+      {"T1", "", "NodesList+", "T_Log(NodesList+)"},
+      {"T1", "", "PrintTest", "T_Log(PrintTest)"},
+      {"T1", "", "&Debug", "T_Debug"},
+      {"T1", "", "ModeHoldersMngr", "T_Log(ModeHoldersMngr)"},
+      {"T1", "", "messageDo_", "T_Log(messageDo_)"},
+      {"T2", "", "DevelopNote", "T_Log(DevelopNote)"},
+      {"T2", "", "Manaul(Internet E)", "UIShowManual", kMenuNone, kManualHint},
+      {"T2", "", "Manual(Local)", "UIShowManual", kMenuNone, kManualHint},
+      {"T2", "", "ContentView", "T_Log(ContentView)"},
+      {"T2", "", "Uninstall", "T_Log(Uninstall)"},
       {"T2", "", "Export HTML", "T_ExportHTML"},
       {"T2", "", "Export Calender GXP", "T_ExportCalenderGXP"},
       {"T2", "", "Make HTML", "T_MakeHTML"},
       {"T2", "", "HTML holders", "T_HTMLHolders"},
-      {"T3", "", "SDI", "T_SDI", kLater},
+      {"T3", "", "SDI", "T_Log(SDI)"},
       {"T3", "", "GroupTree", "T_GroupTree"},
       {"T3", "", "SelField", "T_SelField"},
       {"T3", "", "Edit Block", "T_EditBlock"},
       {"T3", "", "Gen XML", "T_GenXML"},
       {"T3", "", "Gen Book", "T_GenBook"},
-      {"T3", "", "RepareUID", "T_RepareUID", kLater},
+      {"T3", "", "RepareUID", "T_Log(RepareUID)"},
   };
   return table;
 }
@@ -315,14 +323,14 @@ const std::vector<PanelEntry>& topPanelTable() {
       {"New", "Create New MemoNode. ( text type )", "UINewNode"},
       {"SAVE", "Save Current Holder.", "UISaveHolderNoMSG"},
       {"Break", "Break ", "breakDoing", kNoBusyCheck},
-      {"ReadOnly", "", "", kCheckable | kNoBusyCheck},
+      {"ReadOnly", "", "UIReadOnly(switch)", kCheckable | kNoBusyCheck},
       {"Exit", "Exit force. not save files.", "terminateAsk_", kNoBusyCheck},
       {"Done", "Break force.", "endDoing_", kNoBusyCheck},
       {"URL", "Create New MemoNode. ( URL Type)", "UINewNodeURL"},
       {"Image", "Create New MemoNode. ( Image Type )", "UINewNodeImage"},
       {"Scan", "Make the List of MemoNode matched by keyword. ", "UIShowScanMemoHolders"},
       {"Holder", "", "UINewMemoHolder"},
-      {"Internet", "", "", kCheckable | kNoBusyCheck},
+      {"Internet", "", "UIInternet(switch)", kCheckable | kNoBusyCheck},
       {"UP", "", "UIUpNode"},
       {"DOWN", "", "UIDownNode"},
       {"Return", "", "UIReturn"},

@@ -17,6 +17,7 @@ enum MenuFlag : unsigned {
   kChecked = 4,      // checked at start
   kNoBusyCheck = 8,  // runs while a task runs (Break, Done, Exit)
   kSeparator = 16,
+  kListMenu = 32,  // its sub-items are filled when it opens (a node list)
 };
 
 struct MenuEntry {
@@ -25,6 +26,7 @@ struct MenuEntry {
   std::string_view caption;
   std::string_view command;  // the name the window binds
   unsigned flags = kMenuNone;
+  std::string_view hint = {};  // the tool-tip; empty: it names the command
 };
 
 struct PanelEntry {

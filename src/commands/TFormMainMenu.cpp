@@ -31,6 +31,7 @@ namespace vrk {
 namespace {
 
 const char* const kLaterProperty = "vrkLater";
+const char* const kListProperty = "vrkList";  // an item whose sub-items are a node list
 
 QString captionOf(std::string_view caption) {
   return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
@@ -40,13 +41,17 @@ QMenu* submenuOf(QMenu* menu, std::string_view title) {
   const QString caption = captionOf(title);
   for (QAction* action : menu->actions())
     if (action->menu() && action->text() == caption) return action->menu();
-  return menu->addMenu(caption);
+  QMenu* sub = menu->addMenu(caption);
+  sub->setToolTipsVisible(true);
+  return sub;
 }
 
 QAction* itemOf(const QMenu* menu, std::string_view caption) {
   const QString text = captionOf(caption);
   for (QAction* action : menu->actions())
-    if (!action->menu() && !action->isSeparator() && action->text() == text) return action;
+    if ((!action->menu() || action->property(kListProperty).toBool()) && !action->isSeparator() &&
+        action->text() == text)
+      return action;
   return nullptr;
 }
 
@@ -307,6 +312,36 @@ void TFormMainMenu::bindCommands_() {
   });
   bind("UIOpenCurrentDir", [this] { return UIOpenCurrentDir(); });
   bind("UIOpenExeFileDir", [this] { return UIOpenExeFileDir(); });
+  // Jump, [Form], Window, Help and T1 to T3 (TFormMainScriptWindow.cpp)
+  bind("UIJumpHistory", [this] { return UIJumpHistory(); });
+  bind("UICopyHistory", [this] { return UICopyHistory(); });
+  bind("UIResetHistory", [this] { return UIResetHistory(); });
+  bind("UIPushNode", [this] { return UIPushNode(); });
+  bind("UIJumpList", [this] { return UIJumpList(); });
+  bind("UIPopNode", [this] { return UIPopNode(); });
+  bind("UICopyJumpList", [this] { return UICopyJumpList(); });
+  const int sizes[][2] = {{1600, 1200}, {1280, 1024}, {1024, 768}, {800, 600}, {640, 480}};
+  for (const auto& size : sizes) {
+    const int width = size[0], height = size[1];
+    bind("UISizePos(" + std::to_string(width) + "x" + std::to_string(height) + ")",
+         [this, width, height] { return UISizePos_(width, height); });
+  }
+  bind("UIMaxHeight", [this] { return UIMaxHeight(); });
+  bind("UIMovePos", [this] { return UIMovePos(); });
+  bind("UIFontSizeInc", [this] { return UIFontSize_(1); });
+  bind("UIFontSizeDec", [this] { return UIFontSize_(-1); });
+  bind("UIShowComment", [this] { return showPaneItem_("Comment", UIShowPane_(true)); });
+  bind("UIShowField", [this] { return showPaneItem_("Field", UIShowPane_(false)); });
+  bind("UIStartCalc", [this] { return UIStartCalc(); });
+  bind("UIStartCmd", [this] { return UIStartCmd(); });
+  bind("UIShowMarkWord", [this] { return UIShowMarkWord(); });
+  bind("UIShowManual", [this] { return UIShowManual(); });
+  bind("T_Debug", [this] { return T_Debug(); });
+  for (const char* item :
+       {"CurMemo", "Report", "UI2Model", "Model2UI", "Holders.count", "FrameMemoNode", "NodesList",
+        "NodesList+", "PrintTest", "ModeHoldersMngr", "messageDo_", "DevelopNote", "ContentView",
+        "Uninstall", "SDI", "RepareUID"})
+    bind("T_Log(" + std::string(item) + ")", [this, item] { return T_Log_(item); });
 }
 
 std::function<int()> TFormMainMenu::commandOf_(std::string_view name) const {
@@ -323,13 +358,16 @@ int TFormMainMenu::runItem_(std::string_view command, unsigned flags) {
   return action ? action() : -1;
 }
 
-void TFormMainMenu::addCommandAction_(QAction* action, std::string_view command, unsigned flags) {
+void TFormMainMenu::addCommandAction_(QAction* action, std::string_view command, unsigned flags,
+                                      std::string_view hint) {
   if ((flags & kLater) || !commandOf_(command)) {
     action->setProperty(kLaterProperty, true);
     action->setEnabled(false);
     action->setToolTip(QStringLiteral("not yet available"));
     return;
   }
+  // The caption stays as it always was; the hint says what runs.
+  action->setToolTip(hint.empty() ? "Runs " + captionOf(command) : captionOf(hint));
   const std::string name(command);
   connect(action, &QAction::triggered, this,
           [this, name, flags] { guard_(name, [&] { runItem_(name, flags); }); });
@@ -384,6 +422,7 @@ void TFormMainMenu::buildTopPanel_() {
 void TFormMainMenu::buildMenus_() {
   for (std::string_view caption : mainMenuCaptions()) {
     QMenu* menu = menuBar()->addMenu(captionOf(caption));
+    menu->setToolTipsVisible(true);
     aTopMenus.emplace(std::string(caption), menu);
     connect(menu, &QMenu::aboutToShow, this,
             [this, menu] { guard_("menu", [&] { updateMenu_(menu); }); });
@@ -401,7 +440,8 @@ void TFormMainMenu::buildMenus_() {
       action->setCheckable(true);
       action->setChecked(entry.flags & kChecked);
     }
-    addCommandAction_(action, entry.command, entry.flags);
+    addCommandAction_(action, entry.command, entry.flags, entry.hint);
+    if (entry.flags & kListMenu) attachNodeList_(action, entry.command);
   }
   // The view items of [Holder] show the current holder's view.
   auto* views = new QActionGroup(this);
@@ -409,11 +449,37 @@ void TFormMainMenu::buildMenus_() {
     views->addAction(menuItem_("[Holder]", "", caption));
 
   PopupMenuTab = new QMenu(this);
+  PopupMenuTab->setToolTipsVisible(true);
   for (const MenuEntry& entry : tabMenuTable())
     addCommandAction_(PopupMenuTab->addAction(captionOf(entry.caption)), entry.command,
                       entry.flags);
   connect(PopupMenuTab, &QMenu::aboutToShow, this,
           [this] { guard_("menu", [&] { updateMenu_(PopupMenuTab); }); });
+}
+
+void TFormMainMenu::attachNodeList_(QAction* action, std::string_view command) {
+  const JumpList list = command == "UIJumpHistory" ? JumpList::History : JumpList::Pushed;
+  auto* menu = new QMenu(this);
+  action->setMenu(menu);
+  action->setProperty(kListProperty, true);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, list] {
+    guard_("menu", [&] {
+      menu->clear();
+      const std::vector<MemoNode*> nodes = jumpTargets_(list);
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        QString caption = sjisToQString(nodes[i]->getHolderName() + ": " + nodes[i]->getName());
+        QAction* item = menu->addAction(caption.replace('&', QStringLiteral("&&")));
+        item->setEnabled(!isDoing());
+        connect(item, &QAction::triggered, this,
+                [this, list, i] { guard_("Jump", [&] { UIJumpTo_(list, i); }); });
+      }
+    });
+  });
+}
+
+int TFormMainMenu::showPaneItem_(std::string_view caption, bool shown) {
+  if (QAction* item = menuItem_("[Form]", "", caption)) item->setChecked(shown);
+  return 0;
 }
 
 QMenu* TFormMainMenu::topMenu_(std::string_view caption) const {

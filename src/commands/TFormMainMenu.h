@@ -77,7 +77,13 @@ class TFormMainMenu : public TFormMainScript {
   void buildMenus_();
   void buildStatusBar_();
   // The item's action: the busy check of menus and buttons, then the command.
-  void addCommandAction_(QAction* action, std::string_view command, unsigned flags);
+  void addCommandAction_(QAction* action, std::string_view command, unsigned flags,
+                         std::string_view hint = {});
+  // The item's sub-items: the nodes of the list its command names (the
+  // history or the jump list), made anew each time it opens.
+  void attachNodeList_(QAction* action, std::string_view command);
+  // Checks the [Form] item of a pane by whether the pane is shown.
+  int showPaneItem_(std::string_view caption, bool shown);
   int runItem_(std::string_view command, unsigned flags);
   void checkViewItems_();
 

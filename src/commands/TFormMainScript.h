@@ -333,6 +333,48 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UIReciveMail();
   TFormReciveMail1* getFormReciveMail1() const { return aFormReciveMail1; }
 
+  // --- window-level commands (TFormMainScriptWindow.cpp): the Jump, [Form],
+  // Window and Help menus and the developer menus T1 to T3.
+  // The node history (aHistory) and the jump list of Push and Pop, as their
+  // menus list them: the live nodes, newest history entry first.
+  enum class JumpList { History, Pushed };
+  std::vector<MemoNode*> jumpTargets_(JumpList list) const;
+  // Jumps to the entry (an index of jumpTargets_); the closing message says
+  // where, or why not. 0, -9 when it is gone, -2 when it is the current node.
+  int UIJumpTo_(JumpList list, std::size_t index);
+  int UIJumpHistory();  // the entry chosen from a list; -6 cancelled
+  int UIJumpList();
+  int UICopyHistory();  // the names, one a line, to the clipboard
+  int UICopyJumpList();
+  int UIResetHistory();
+  int UIPushNode();  // -9 without a current node
+  int UIPopNode();   // the newest pushed entry, jumped to; -9 when there is none
+  // The window at left 3, top 3 with that size; sizes and moves keep the
+  // window on its screen.
+  int UISizePos_(int width, int height);
+  int UIMaxHeight();
+  int UIMovePos();
+  // One point larger (+1) or smaller (-1), within kMinFontSize..kMaxFontSize.
+  int UIFontSize_(int step);
+  static constexpr int kMinFontSize = 5;
+  static constexpr int kMaxFontSize = 72;
+  // Shows or hides the node editor's comment (or fields) pane, and answers
+  // whether it is shown now.
+  bool UIShowPane_(bool comment);
+  // The ini file's program, else the first fallback found on PATH, started
+  // in the current directory. "Failure: " with what was tried when none is.
+  int UIStartCalc();
+  int UIStartCmd();
+  int UIShowMarkWord();
+  // The manual page made at build (manual.html) beside the program, else in
+  // the data folder, opened with the desktop.
+  int UIShowManual();
+  // A developer item of T1 to T3: its report goes to the log.
+  int T_Log_(std::string_view item);
+  int T_Debug();  // the tag tree window
+  // The ini file's value of key, unquoted; empty when not set.
+  std::string iniSetting_(std::string_view key) const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Runs change on every node of the current holder as one command (refused
@@ -388,6 +430,9 @@ class TFormMainScript : public TFormMainBaseVRK {
   int printNodes_(std::string_view task, std::string_view what,
                   const std::vector<MemoNode*>& nodes);
 
+  int startProgram_(std::string_view command, std::string_view iniKey,
+                    const std::vector<std::string>& fallbacks);
+  std::vector<WeakRef<MemoNode>> aJumpList;      // pushed nodes, oldest first
   TFormSendMail2* aFormSendMail2 = nullptr;      // a child window
   TFormReciveMail1* aFormReciveMail1 = nullptr;  // a child window, deleted first
 

@@ -12,6 +12,7 @@
 
 #include "platform/Path.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/TFormMainBaseVRK.h"
 #include "text/CharEX.h"
 
 namespace vrk {
@@ -68,16 +69,21 @@ void TFormAbout::loadImage_(const std::string& path) {
       return;
     }
   }
-  // No picture: the file's name is all there is to show.
+  // No picture: the file's name is all there is to show; without a file the
+  // program's name and version, never an empty box.
   const QString caption = sjisToQString(extractFileName_(name));
   Image1->setPixmap(QPixmap());
   Image1->hide();
   setWindowTitle(caption);
-  Label1->setText(caption);
+  Label1->setText(caption.isEmpty() ? programText() : caption);
   QFont font = Label1->font();
   font.setPointSize(20);
   Label1->setFont(font);
-  Label1->setVisible(!caption.isEmpty());
+  Label1->show();
+}
+
+QString TFormAbout::programText() {
+  return QStringLiteral("vrk\nVer ") + sjisToQString(TFormMainBaseVRK::kVersionText);
 }
 
 void TFormAbout::showPeriod_(int milliseconds) {

@@ -21,8 +21,11 @@ class TFormAbout final : public QWidget {
   explicit TFormAbout(QWidget* mainWindow);
 
   // A ".jpg" or ".bmp" file as the picture (the label hidden); any other
-  // name, a missing file counting as empty, as the caption and label text.
+  // name as the caption and label text; no name (a missing file counts as
+  // none) shows programText().
   void loadImage_(const std::string& path);
+  // The program's name and version, on two lines.
+  static QString programText();
   // Shown for the time (ms); the countdown runs while the timer item is on.
   void showPeriod_(int milliseconds = 3000);
   // One tick of the countdown: closes the window when the time is up.

@@ -110,8 +110,11 @@ TEST_F(Startup, AboutWindowPictureCaptionCountdownAndClick) {
   EXPECT_FALSE(about.hasPicture());
   EXPECT_EQ(about.Label1->text(), QStringLiteral("about.txt"));
   EXPECT_EQ(about.Label1->font().pointSize(), 20);
+  // No picture and no name: the program's name and version, not an empty box.
   about.loadImage_(beside.file("missing.jpg"));  // counts as no name
-  EXPECT_EQ(about.Label1->text(), QString());
+  EXPECT_FALSE(about.hasPicture());
+  EXPECT_EQ(about.Label1->text(), QStringLiteral("vrk\nVer 17.0.1"));
+  EXPECT_FALSE(about.Label1->isHidden());
 
   about.showPeriod_(400);
   EXPECT_TRUE(about.isVisible());

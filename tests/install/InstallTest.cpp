@@ -82,6 +82,7 @@ TEST_F(Install, LaysOutProgramsDataDesktopFilesAndManualPages) {
                                        "share/doc/vrk/changelog.gz",
                                        "share/vrk/Offinternet.html",
                                        "share/vrk/vrk.jpg",
+                                       "share/vrk/manual.html",
                                        "share/vrk/sample/sample.mxa",
                                        "share/vrk/sample/Welcome.mxh"};
 #if VRK_INSTALLS_GUI

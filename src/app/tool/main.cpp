@@ -9,6 +9,7 @@
 #include "app/tool/ToolHtml.h"
 #include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
+#include "app/tool/ToolMenuMap.h"
 #include "app/tool/ToolModel.h"
 #include "app/tool/ToolPicture.h"
 #include "app/tool/ToolProfile.h"
@@ -119,6 +120,14 @@ constexpr Command kCommands[] = {
      "N (1-100, default 95), grey scale with --mono. Exit status 0, 1 for a picture that is cut "
      "short, corrupt, too large (over 100 megapixels) or no picture, 2 on bad usage or a file "
      "that cannot be read."},
+    {"menu-map", vrk::tool::runMenuMap,
+     "menu-map [--html]    every menu item and the command it runs",
+     "One line per item of the main window's menus, of the holder tabs' pop-up "
+     "(PopupMenuTab) and of the tool bar (PanelTop), in order: the path of captions joined "
+     "by \" > \" as the window shows them (\"&\" before the accelerator letter, \"&&\" for "
+     "a literal \"&\"), a tab, and the command it runs, in UTF-8. With --html the same as "
+     "a page with the hints of the items; the build installs that page as the manual that "
+     "Help > Manual opens."},
     {"profile", vrk::tool::runProfile,
      "profile FILE get|set|del SECTION KEY [VALUE]   one value of a Windows profile (.ini) "
      "file",
