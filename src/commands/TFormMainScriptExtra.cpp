@@ -93,6 +93,8 @@ int TFormMainScript::UIField2Name() {
       }
       std::string name = unquote_(node->getField_(key));
       if (name.empty()) name = "_";
+      // Unique even where the views allow repeated names.
+      if (!sameText_(name, node->getName())) name = holder->MemoHolder::uniqueNodeName_(name);
       node->putField_("OldName", quoted_(replaceAll_(node->getName(), "\"", "'", false)));
       holder->putNameChild_as_(node, name);  // made unique by the holder
       ++renamed;

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "MainWindowTestSupport.h"
+#include "shell/NodeBodies.h"
 #include "dialogs/TFormSelectHolder.h"
 #include "model/HolderFileIO.h"
 #include "model/TContent.h"
@@ -641,6 +642,7 @@ TEST_F(TFormMainScriptNodesXvfb, ScreenImageIsTheScreenWithoutTheWindow) {
         << output.toStdString();
     return;
   }
+  registerStandardBodies();  // as the program does: the picture frame takes the paste
   openMemoFile({{"A", {{"a1"}}}});
   // A red square that only the hidden window can let through.
   QWidget marker;
