@@ -9,6 +9,8 @@
 
 #include "PropatyTestSupport.h"
 #include "dialogs/TFormHolder2.h"
+#include "platform/Path.h"
+#include "text/StringEX.h"
 
 namespace vrk::windowtest {
 namespace {
