@@ -1,5 +1,6 @@
 // The memo file property dialog: OK keeps the colour and memo in the memo
 // file and marks it changed, so that they reach the saved ".mxa".
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
