@@ -478,9 +478,9 @@ void MemoHolder::writeSettings_(StringList& lines, std::string_view indent) cons
   setIf("QueryNode", isSet("QueryNode"));
   setIf("SelectNodeName", isSet("SelectNodeName"));
   // The mail settings the holder dialog edits (POPServer: the older name).
-  for (const char* key :
-       {"SMTPServer", "POP3Server", "POPServer", "To", "CC", "BCC", "From", "ReplyTo", "UserID"})
-    setIf(key, isSet(key));
+  static constexpr std::string_view kMailKeys[] = {
+      "SMTPServer", "POP3Server", "POPServer", "To", "CC", "BCC", "From", "ReplyTo", "UserID"};
+  for (const std::string_view key : kMailKeys) setIf(key, isSet(key));
   const auto timeText = [](const LocalTime& t) { return formatDateTime_("yyyymmdd hhnnss", t); };
   escaped("flagSort", boolText_(aNodes.flagSort));
   escaped("flagAscending", boolText_(aNodes.flagAscending));
