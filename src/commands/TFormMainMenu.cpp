@@ -176,6 +176,12 @@ void TFormMainMenu::bindCommands_() {
   bind("UISaveAsMemoNode", [this] { return UISaveAsMemoNode(); });
   bind("UISaveAsMemoNodeExplorer", [this] { return UISaveAsMemoNodeExplorer(); });
   bind("UIShowHolderFields", [this] { return UIShowHolderFields(); });
+  bind("UIShowPropatyHolder", [this] { return UIShowPropatyHolder(); });
+  bind("UIShowPropatyMXA2", [this] { return UIShowPropatyMXA2(); });
+  bind("UIShowPropatyHolders", [this] { return UIShowPropatyHolders(); });
+  bind("UIShowPropatyNode2", [this] { return UIShowPropatyNode2(); });
+  bind("UIShowPropatyAPL", [this] { return UIShowPropatyAPL(); });
+  bind("UIFont", [this] { return UIFont(); });
   // [MarkWord]: the selected lines of the node editor
   bind("UITrimSEL", [this] { return UITrimSEL(); });
   for (const char* head : {">", " ", "*", "●", "◎", "○"}) {

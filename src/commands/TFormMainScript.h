@@ -41,6 +41,12 @@ class TFormScanHolder;
 class TFormScanHolders;
 class TFormScanNode;
 class TFrameMemoNode;
+class TFormHolder2;
+class TFormHolders;
+class TFormMXA2;
+class TFormPropatyApl;
+class TFormPropatyHost;
+class TFormPropatyNode2;
 
 class TFormMainScript : public TFormMainBaseVRK {
   Q_OBJECT
@@ -326,6 +332,22 @@ class TFormMainScript : public TFormMainBaseVRK {
   TFormFileList* getFormFileList();
   StringList aHTMLLines;  // the page the commands build and save
 
+  // --- property dialogs (TFormMainScriptPropaty.cpp), made on first use and kept
+  int UIShowPropatyHolder();   // the current holder's; -9 without one
+  int UIShowPropatyMXA2();     // the memo file's; -9 without one
+  int UIShowPropatyHolders();  // the holders order
+  int UIShowPropatyNode2();    // the node field dialog, modeless; -9 it cannot be made
+  // The application dialog; afterwards the changed settings are written
+  // into their lines of the ini file. -7 it cannot be made, -1 the ini file
+  // could not be written (the cause on the status line and in the log).
+  int UIShowPropatyAPL();
+  int UIFont();  // the font dialog for the window: 0, -1 cancelled
+  TFormHolder2* getFormHolder2();
+  TFormMXA2* getFormMXA2();
+  TFormHolders* getFormHolders();
+  TFormPropatyNode2* getFormPropatyNode2();
+  TFormPropatyApl* getFormPropatyApl();
+
   // --- mail: the send window, made on first use and kept
   int UISendMail();  // -1 busy, -8 no current node
   TFormSendMail2* getFormSendMail2() const { return aFormSendMail2; }
@@ -433,6 +455,14 @@ class TFormMainScript : public TFormMainBaseVRK {
   int startProgram_(std::string_view command, std::string_view iniKey,
                     const std::vector<std::string>& fallbacks);
   std::vector<WeakRef<MemoNode>> aJumpList;      // pushed nodes, oldest first
+  TFormPropatyHost& propatyHost_();
+  std::shared_ptr<TFormPropatyHost> aPropatyHost;  // the window, as the dialogs see it
+  TFormHolder2* aFormHolder2 = nullptr;            // child windows
+  TFormMXA2* aFormMXA2 = nullptr;
+  TFormHolders* aFormHolders = nullptr;
+  TFormPropatyNode2* aFormPropatyNode2 = nullptr;
+  TFormPropatyApl* aFormPropatyApl = nullptr;
+
   TFormSendMail2* aFormSendMail2 = nullptr;      // a child window
   TFormReciveMail1* aFormReciveMail1 = nullptr;  // a child window, deleted first
 

@@ -486,6 +486,10 @@ void MemoHolder::writeSettings_(StringList& lines, std::string_view indent) cons
   setIf("Color", isSet("Color"));
   setIf("QueryNode", isSet("QueryNode"));
   setIf("SelectNodeName", isSet("SelectNodeName"));
+  // The mail settings the holder dialog edits (POPServer: the older name).
+  static constexpr std::string_view kMailKeys[] = {
+      "SMTPServer", "POP3Server", "POPServer", "To", "CC", "BCC", "From", "ReplyTo", "UserID"};
+  for (const std::string_view key : kMailKeys) setIf(key, isSet(key));
   const auto timeText = [](const LocalTime& t) { return formatDateTime_("yyyymmdd hhnnss", t); };
   escaped("flagSort", boolText_(aNodes.flagSort));
   escaped("flagAscending", boolText_(aNodes.flagAscending));

@@ -83,4 +83,22 @@ std::optional<int> Prompter::choose(const std::string& title, const std::string&
   return reply.index;
 }
 
+std::optional<std::uint32_t> Prompter::chooseColour(const std::string& title,
+                                                    std::uint32_t initial) {
+  Prompt question{Prompt::Kind::Colour, {}, {}, title, {}, {}, {}, {}};
+  question.colour = initial;
+  const Reply reply = put(question);
+  if (reply.answer == Answer::Cancel) return std::nullopt;
+  return reply.colour & 0x00FFFFFF;
+}
+
+std::optional<FontChoice> Prompter::chooseFont(const std::string& title,
+                                               const FontChoice& initial) {
+  Prompt question{Prompt::Kind::Font, {}, {}, title, {}, initial.name, {}, {}};
+  question.size = initial.size;
+  const Reply reply = put(question);
+  if (reply.answer == Answer::Cancel || reply.text.empty() || reply.size <= 0) return std::nullopt;
+  return FontChoice{reply.text, reply.size};
+}
+
 }  // namespace vrk

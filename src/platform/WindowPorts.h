@@ -3,6 +3,7 @@
 // dialogs, the desktop shell, child processes. Texts and paths are Shift_JIS
 // (stored paths); the real implementations convert at the last step. Tests
 // plug in doubles (tests/support), so that a modal flow runs in a test.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,24 +24,35 @@ enum class BoxKind { Information, Warning, Confirmation, Error };
 
 // One question put to the user.
 struct Prompt {
-  enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Choice };
+  enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Choice, Colour, Font };
   Kind kind = Kind::Message;
   BoxKind box = BoxKind::Information;  // Message only
   Buttons buttons = static_cast<Buttons>(Answer::Ok);
   std::string title;
-  std::string text;        // the message, or the label of an input or choice
-  std::string initial;     // proposed text, path or folder
-  std::string filter;      // file dialogs: "Memo file (*.mxa);;All (*)"
-  StringList items;        // Choice
-  bool secret = false;     // Input: typed characters are not shown (a password)
-  bool multiLine = false;  // Input: a text of lines, "\n" between them
+  std::string text;          // the message, or the label of an input or choice
+  std::string initial;       // proposed text, path or folder
+  std::string filter;        // file dialogs: "Memo file (*.mxa);;All (*)"
+  StringList items;          // Choice
+  bool secret = false;       // Input: typed characters are not shown (a password)
+  bool multiLine = false;    // Input: a text of lines, "\n" between them
+  std::uint32_t colour = 0;  // Colour: the one proposed, 0x00BBGGRR
+  int size = 0;              // Font: the point size proposed (initial: the name)
 };
 
 // The user's answer. A dialog that is cancelled answers Cancel.
 struct Reply {
   Answer answer = Answer::Cancel;
-  std::string text;  // the text entered, or the path or folder chosen
-  int index = -1;    // Choice
+  std::string text;          // the text entered, or the path or folder chosen
+  int index = -1;            // Choice
+  std::uint32_t colour = 0;  // Colour: the one chosen, 0x00BBGGRR
+  int size = 0;              // Font: the point size chosen (text: the name)
+};
+
+// A font as the dialogs hand it over: its name (Shift_JIS) and point size.
+struct FontChoice {
+  std::string name;
+  int size = 0;
+  bool operator==(const FontChoice&) const = default;
 };
 
 class Prompter {
@@ -66,6 +78,10 @@ class Prompter {
   std::optional<std::string> directory(const std::string& title, const std::string& initial);
   std::optional<int> choose(const std::string& title, const std::string& label,
                             const StringList& items, int current);
+  // The colour dialog (0x00BBGGRR); nullopt when cancelled.
+  std::optional<std::uint32_t> chooseColour(const std::string& title, std::uint32_t initial);
+  // The font dialog; nullopt when cancelled or no font was named.
+  std::optional<FontChoice> chooseFont(const std::string& title, const FontChoice& initial);
 
   // Prompts open right now. A real dialog runs its own event loop, in which
   // timers and idle work must not act behind the user's back.

@@ -16,6 +16,12 @@ class ScriptedPrompter final : public Prompter {
   void answer(Answer answer) { replies_.push_back(Reply{answer, {}, -1}); }
   void answerText(std::string text) { replies_.push_back(Reply{Answer::Ok, std::move(text), -1}); }
   void answerIndex(int index) { replies_.push_back(Reply{Answer::Ok, {}, index}); }
+  void answerColour(std::uint32_t colour) {
+    replies_.push_back(Reply{Answer::Ok, {}, -1, colour, 0});
+  }
+  void answerFont(std::string name, int size) {
+    replies_.push_back(Reply{Answer::Ok, std::move(name), -1, 0, size});
+  }
   std::size_t countOfPending() const { return replies_.size(); }
 
   std::vector<Prompt> asked;

@@ -1,12 +1,15 @@
 #include "platform/qt/QtPrompter.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "platform/Path.h"
+#include "platform/qt/QtColour.h"
 #include "platform/qt/QtSjis.h"
 
 namespace vrk {
@@ -161,6 +164,25 @@ Reply QtPrompter::prompt(const Prompt& question) {
           &ok);
       if (!ok) return {};
       return Reply{Answer::Ok, {}, static_cast<int>(items.indexOf(chosen))};
+    }
+    case Prompt::Kind::Colour: {
+      const QColor chosen = QColorDialog::getColor(toQColor_(question.colour), parent, title);
+      if (!chosen.isValid()) return {};
+      return Reply{Answer::Ok, {}, -1, fromQColor_(chosen), 0};
+    }
+    case Prompt::Kind::Font: {
+      QFont proposed = parent ? parent->font() : QApplication::font();
+      if (!question.initial.empty()) proposed.setFamily(sjisToQString(question.initial));
+      if (question.size > 0) proposed.setPointSize(question.size);
+      const QFont chosen = QFontDialog::getFont(&ok, proposed, parent, title);
+      if (!ok) return {};
+      const std::optional<std::string> name = qStringToSjis(chosen.family());
+      if (!name) {
+        QMessageBox::warning(parent, title_,
+                             QStringLiteral("This font name cannot be stored: ") + chosen.family());
+        return {};
+      }
+      return Reply{Answer::Ok, *name, -1, 0, chosen.pointSize()};
     }
   }
   return {};
