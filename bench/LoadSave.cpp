@@ -20,8 +20,8 @@
 
 #include "Bench.h"
 #include "model/HolderFileIO.h"
-#include "model/ModelServices.h"
 #include "model/MemoHolder.h"
+#include "model/ModelServices.h"
 #include "model/TContent.h"
 #include "platform/SJ.h"
 #include "text/FileIO.h"
@@ -43,46 +43,6 @@ const std::vector<std::string>& memoLines() {
       "http://example.com/docs/index.html?id=42&lang=ja",
   };
   return lines;
-}
-
-// n nodes with fields, memo lines, comments on one in three, a small binary
-// content on one in ten, and a parent on every second node. The numbering rule
-// makes new names unique at the first try, so adding measures the holder.
-void generate(MemoHolder& holder, int n, std::uint32_t seed) {
-  FixedClock clock(LocalTime{2024, 12, 8, 10, 10, 10, 0});
-  SeededRng uidRng(seed);
-  ScopedModelServices scope(ModelServices{&clock, &uidRng, nullptr, nullptr, {}});
-  std::mt19937 rng(seed);
-  const std::vector<std::string>& lines = memoLines();
-  holder.putField_("NewNodeName", "\"Number\"");
-  std::vector<MemoNode*> nodes;
-  nodes.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    clock.advanceMs(7);
-    std::unique_ptr<MemoNode> node = holder.createNode();
-    MemoNode* raw = node.get();
-    holder.addNode_(std::move(node), SJ(u8"メモ") + std::to_string(i));
-    raw->putField_("UID", quoted_(holder.genUniqUID()));
-    raw->putField_("Created", "\"20241208 101010123\"");
-    raw->putField_("flagMarked", i % 7 == 0 ? "\"true\"" : "\"false\"");
-    raw->putField_("Authors", SJ(u8"\"山田\""));
-    if (i % 2 == 1) raw->setParentNode_(nodes[static_cast<std::size_t>(i / 2)]);
-    const std::size_t count = 2 + rng() % 4;
-    for (std::size_t k = 0; k < count; ++k) raw->aMemo.push_back(lines[(i + k) % lines.size()]);
-    if (i % 3 == 0)
-      raw->aComment = StringList{lines[(i + 2) % lines.size()], "see also #" + std::to_string(i)};
-    if (i % 10 == 0) {
-      std::string data(64 + rng() % 192, '\0');
-      for (char& c : data) c = static_cast<char>(rng());
-      raw->putField_("Content-Type", "\"image/png\"");
-      raw->putField_("Filename", "\"C:\\img\\p" + std::to_string(i) + ".png\"");
-      raw->putField_("Content-Transfer-Encoding", "\"binary\"");
-      raw->aContent = std::make_unique<TContent>();
-      raw->aContent->aData = std::move(data);
-    }
-    nodes.push_back(raw);
-  }
-  holder.putCurNode_(nodes[nodes.size() / 2]);
 }
 
 std::string readAll(const std::string& path) {
@@ -136,7 +96,7 @@ class Best {
   std::map<std::string, double> best_;
 };
 
-// Peak resident memory of a fresh process that loads the file.
+// Peak resident memory that loading the file adds to a fresh process.
 long long loadRssOf(const std::string& path) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   FILE* pipe = ::popen(("'" + self + "' load-rss '" + path + "'").c_str(), "r");
@@ -166,6 +126,46 @@ class TempDir {
 
 }  // namespace
 
+// n nodes with fields, memo lines, comments on one in three, a small binary
+// content on one in ten, and a parent on every second node. The numbering rule
+// makes new names unique at the first try, so adding measures the holder.
+void generateHolder_(MemoHolder& holder, int n, std::uint32_t seed) {
+  FixedClock clock(LocalTime{2024, 12, 8, 10, 10, 10, 0});
+  SeededRng uidRng(seed);
+  ScopedModelServices scope(ModelServices{&clock, &uidRng, nullptr, nullptr, {}});
+  std::mt19937 rng(seed);
+  const std::vector<std::string>& lines = memoLines();
+  holder.putField_("NewNodeName", "\"Number\"");
+  std::vector<MemoNode*> nodes;
+  nodes.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    clock.advanceMs(7);
+    std::unique_ptr<MemoNode> node = holder.createNode();
+    MemoNode* raw = node.get();
+    holder.addNode_(std::move(node), SJ(u8"メモ") + std::to_string(i));
+    raw->putField_("UID", quoted_(holder.genUniqUID()));
+    raw->putField_("Created", "\"20241208 101010123\"");
+    raw->putField_("flagMarked", i % 7 == 0 ? "\"true\"" : "\"false\"");
+    raw->putField_("Authors", SJ(u8"\"山田\""));
+    if (i % 2 == 1) raw->setParentNode_(nodes[static_cast<std::size_t>(i / 2)]);
+    const std::size_t count = 2 + rng() % 4;
+    for (std::size_t k = 0; k < count; ++k) raw->aMemo.push_back(lines[(i + k) % lines.size()]);
+    if (i % 3 == 0)
+      raw->aComment = StringList{lines[(i + 2) % lines.size()], "see also #" + std::to_string(i)};
+    if (i % 10 == 0) {
+      std::string data(64 + rng() % 192, '\0');
+      for (char& c : data) c = static_cast<char>(rng());
+      raw->putField_("Content-Type", "\"image/png\"");
+      raw->putField_("Filename", "\"C:\\img\\p" + std::to_string(i) + ".png\"");
+      raw->putField_("Content-Transfer-Encoding", "\"binary\"");
+      raw->aContent = std::make_unique<TContent>();
+      raw->aContent->aData = std::move(data);
+    }
+    nodes.push_back(raw);
+  }
+  holder.putCurNode_(nodes[nodes.size() / 2]);
+}
+
 int runLoadSave(const std::vector<std::string>& args) {
   int n = 100000;
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -176,7 +176,7 @@ int runLoadSave(const std::vector<std::string>& args) {
   const std::string mhz = dir.file("bench.mhz");
   {
     MemoHolder generated;
-    generate(generated, n, 1);
+    generateHolder_(generated, n, 1);
     save(generated, mxh);
   }
   const std::string bytes = readAll(mxh);
@@ -224,7 +224,7 @@ int runLoadSave(const std::vector<std::string>& args) {
     best.time("read_s", [&] { readPlain(plain, unpacked); });
 
     MemoHolder small;
-    generate(small, 100, 2);
+    generateHolder_(small, 100, 2);
     best.time("add_small_s", [&] { addNodes(small); });
   }
   const long long rss = loadRssOf(mxh);
@@ -253,18 +253,29 @@ int runLoadSave(const std::vector<std::string>& args) {
   return 0;
 }
 
+namespace {
+
+// A figure of /proc/self/status in bytes; -1 when it is not there.
+long long statusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1)) * 1024;
+  return -1;
+}
+
+}  // namespace
+
 int runLoadRss(const std::vector<std::string>& args) {
   if (args.size() != 1) return 2;
+  // What the process holds before (the program and its libraries, Qt's among
+  // them in a full build) is not the holder's.
+  const long long before = statusBytes("VmRSS");
   MemoHolder holder;
   load(holder, args[0]);
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      std::printf("%lld\n", std::stoll(line.substr(6)) * 1024);
-      return 0;
-    }
-  }
-  return 1;
+  const long long peak = statusBytes("VmHWM");
+  if (before < 0 || peak < 0) return 1;
+  std::printf("%lld\n", peak - before);
+  return 0;
 }
 
 }  // namespace vrk::bench

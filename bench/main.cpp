@@ -5,6 +5,7 @@
 
 #include "Bench.h"
 #ifdef VRK_BENCH_GUI
+#include "Open.h"
 #include "Views.h"
 #endif
 
@@ -30,6 +31,9 @@ constexpr Command kCommands[] = {
 #ifdef VRK_BENCH_GUI
     {"views", vrk::bench::runViewsBench,
      "views [--nodes N]       node views filled from a generated holder against bare Qt widgets"},
+    {"open", vrk::bench::runOpenBench,
+     "open [--nodes N]        the main window opening a memo file of three holders against "
+     "loading the shown holder and a bare list fill"},
 #endif
 };
 

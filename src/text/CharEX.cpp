@@ -24,10 +24,15 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, b
   return true;
 }
 
+// Read backwards: the byte before a run of lead-range bytes ends a character
+// (as a single byte or as a trail), and the run pairs off from there, so at
+// starts a character when the run before it is even. Only the run is read,
+// not the whole text before it.
 bool isCharBoundary(std::string_view text, std::size_t at) {
-  std::size_t i = 0;
-  while (i < at) i += charLengthAt(text, i);
-  return i == at;
+  if (at == text.size()) return true;  // a lead byte at the very end stands alone
+  std::size_t run = 0;
+  while (run < at && isLeadByte(static_cast<unsigned char>(text[at - 1 - run]))) ++run;
+  return run % 2 == 0;
 }
 
 std::string mapSingleBytes(std::string_view text, char (*map)(char)) {
@@ -73,7 +78,8 @@ std::string lowerCase_(std::string_view text) { return mapSingleBytes(text, lowe
 std::string upperCase_(std::string_view text) { return mapSingleBytes(text, upperByte); }
 
 bool sameText_(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && matchesAt(a, 0, b, true);
+  // Equal bytes are the same text: the character walk is for the rest.
+  return a.size() == b.size() && (a == b || matchesAt(a, 0, b, true));
 }
 
 bool startsWith_(std::string_view text, std::string_view prefix) {

@@ -211,25 +211,27 @@ std::string unescapeXML_(std::string_view text) {
   if (text.find('&') == npos) return std::string(text);
   // One pass, left to right: no replacement can make or break another entity,
   // so this equals replacing each entity in turn. "&" is never a trail byte,
-  // but a lead byte before it claims it.
+  // but a lead byte before it claims it. Runs between entities go over whole.
   std::string out;
   out.reserve(text.size());
+  std::size_t run = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = charLengthAt(text, at);
-    const auto entity =
-        text[at] != '&'
-            ? std::end(kEntities)
-            : std::find_if(std::begin(kEntities), std::end(kEntities), [&](const auto& e) {
-                return startsWithText_(text.substr(at), e.first);
-              });
-    if (entity != std::end(kEntities)) {
-      out += entity->second;
-      at += entity->first.size();
-    } else {
-      out.append(text.substr(at, length));
-      at += length;
+    if (text[at] != '&') {
+      at += charLengthAt(text, at);
+      continue;
     }
+    const auto entity =
+        std::find_if(std::begin(kEntities), std::end(kEntities),
+                     [&](const auto& e) { return startsWithText_(text.substr(at), e.first); });
+    if (entity == std::end(kEntities)) {
+      ++at;
+      continue;
+    }
+    out.append(text.substr(run, at - run)).append(entity->second);
+    at += entity->first.size();
+    run = at;
   }
+  out.append(text.substr(run));
   return out;
 }
 

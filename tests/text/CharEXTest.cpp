@@ -66,6 +66,14 @@ TEST(CharEXTest, EndsWithNeedsACharacterBoundary) {
   EXPECT_TRUE(endsWith_("a" + kHyo, kHyo));
   EXPECT_TRUE(endsWith_("abc", ""));
   EXPECT_FALSE(endsWith_("c", "abc"));
+  // Runs of lead-range bytes pair off from the last byte that is none: 0x81
+  // 0x81 is one character, so a "\\" after it stands alone, after three not.
+  EXPECT_TRUE(endsWith_("a\x81\x81\\", "\\"));
+  EXPECT_FALSE(endsWith_("a\x81\x81\x81\\", "\\"));
+  EXPECT_FALSE(endsWith_("\x81\x81\x81\\", "\\"));
+  EXPECT_TRUE(endsWith_(kHyo + "\x81\x81" + "\\", "\\"));  // the trail 0x5C ends a run
+  EXPECT_TRUE(endsWith_("ab\x81", "\x81"));                // a lead byte at the end stands alone
+  EXPECT_TRUE(endsWith_("\x81", ""));
 }
 
 TEST(CharEXTest, FindCharOfSkipsTrailBytes) {
