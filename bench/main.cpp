@@ -5,6 +5,7 @@
 
 #include "Bench.h"
 #ifdef VRK_BENCH_GUI
+#include "Brace.h"
 #include "Views.h"
 #endif
 
@@ -30,6 +31,9 @@ constexpr Command kCommands[] = {
 #ifdef VRK_BENCH_GUI
     {"views", vrk::bench::runViewsBench,
      "views [--nodes N]       node views filled from a generated holder against bare Qt widgets"},
+    {"brace", vrk::bench::runBraceBench,
+     "brace [--megabytes M]   a generated Poser memo shown as a tree and committed, against "
+     "the same memo shown and committed as text"},
 #endif
 };
 
