@@ -135,11 +135,15 @@ BraceReadResult readBraces_(BraceTree& tree, const StringList& lines, const Stri
   BraceReadResult result;
   // Each open block: the item it belongs to, and the item added last in it
   // (the owner of a block that opens next).
+  // Each open block: the item it belongs to and that item's depth (the top
+  // level's items are 1 deep), and the item added last in it (the owner of
+  // a block that opens next).
   struct Level {
     BraceItem* parent;
+    std::size_t depth;
     BraceItem* last;
   };
-  std::vector<Level> levels{{&tree.root, &tree.root}};
+  std::vector<Level> levels{{&tree.root, 0, &tree.root}};
   const auto stop = [&](BraceReadResult::Status status, std::size_t at) {
     result.status = status;
     result.lineIndex = at;
@@ -155,8 +159,9 @@ BraceReadResult readBraces_(BraceTree& tree, const StringList& lines, const Stri
     std::string text = trim_(lines[i]);
     Level& level = levels.back();
     if (text == "{") {
-      if (levels.size() > kBraceMaxDepth) return stop(BraceReadResult::Status::TooDeep, i);
-      levels.push_back({level.last, level.last});
+      const std::size_t depth = level.last == level.parent ? level.depth : level.depth + 1;
+      if (depth >= kBraceMaxDepth) return stop(BraceReadResult::Status::TooDeep, i);
+      levels.push_back({level.last, depth, level.last});
       ++i;
       if (levels.size() <= 3) {  // a block of the top level or of its items
         progress.pump();
@@ -213,6 +218,20 @@ std::string lineOf(const BraceItem& item) {
   return item.text;
 }
 
+// A block kept whole, each line trimmed; one left open at the end of the
+// memo it came from is closed, so that it does not take in the braces
+// written after it.
+void writeBlockLines(const StringList& data, const std::string& indent, StringList& lines) {
+  std::size_t open = 0;
+  for (const std::string& line : data) {
+    std::string text = trim_(line);
+    if (text == "{") ++open;
+    if (text == "}" && open > 0) --open;
+    lines.push_back(indent + text);
+  }
+  for (; open > 0; --open) lines.push_back(indent + "}");
+}
+
 }  // namespace
 
 int writeBraces_(const BraceTree& tree, StringList& lines, BraceProgress& progress) {
@@ -239,8 +258,7 @@ int writeBraces_(const BraceTree& tree, StringList& lines, BraceProgress& progre
     const BraceItem& item = *children[at];
     if (progress.stepCheck_(50)) return -1;
     if (!isEmptyBlockMark(item)) lines.push_back(indent + lineOf(item));
-    if (item.kind == BraceItem::Kind::Block)
-      for (const std::string& line : item.data) lines.push_back(indent + "\t" + trim_(line));
+    if (item.kind == BraceItem::Kind::Block) writeBlockLines(item.data, indent + "\t", lines);
     progress.step_(20, [&] { return countText(at + 1, children.size(), " ") + item.text; });
     if (!item.children.empty()) {
       lines.push_back(indent + "\t{");

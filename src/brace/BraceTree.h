@@ -72,7 +72,7 @@ class BraceProgress {
 
 // Lines longer than this show as "\" + the line with the line kept as data.
 constexpr std::size_t kBraceLongLine = 251;
-// Blocks nested deeper than this are not read.
+// Items nested deeper than this are not read.
 constexpr std::size_t kBraceMaxDepth = 1000;
 
 // The block names kept unexpanded in "Poser" nodes.

@@ -122,6 +122,18 @@ TEST(BraceTree, ReadsAndWritesTheCases) {
   }
 }
 
+// The block of a special name left open at the end keeps its lines; written,
+// it is closed so that it does not take in the closing brace after it.
+TEST(BraceTree, AnOpenSpecialBlockIsClosedWhenWritten) {
+  const BraceTree tree = read({"a", "{", "deltas", "{", "d 1"}, true);
+  EXPECT_EQ(shape(tree.root), "'a'('deltas'[2])");
+  const StringList once = write(tree);
+  EXPECT_EQ(once,
+            (StringList{"{", "a", "\t{", "\tdeltas", "\t\t{", "\t\td 1", "\t\t}", "\t}", "}"}));
+  EXPECT_EQ(shape(read(once, true).root), "'a'('deltas'[3])");
+  EXPECT_EQ(write(read(once, true)), once);
+}
+
 TEST(BraceTree, IncompleteReadsSayWhere) {
   struct Case {
     const char* name;
@@ -165,7 +177,7 @@ TEST(BraceTree, DeepNestingStopsAtTheCapAndFreesWithoutRecursion) {
   {
     const BraceTree tree = read(lines, false, &result);
     EXPECT_EQ(result.status, BraceReadResult::Status::TooDeep);
-    EXPECT_EQ(tree.countOfItems(), kBraceMaxDepth + 1);  // one item in each open block
+    EXPECT_EQ(tree.countOfItems(), kBraceMaxDepth);  // one item at each depth
   }
   // Trees deeper than any the reader makes (edited ones) are freed and written.
   {
