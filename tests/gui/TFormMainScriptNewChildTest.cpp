@@ -4,10 +4,14 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <QAction>
+#include <QMenu>
+
 #include "gui/MainWindowTestSupport.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/SJ.h"
+#include "shell/TFrameMemoHolder.h"
 #include "text/StringEX.h"
 
 namespace vrk::windowtest {
@@ -102,6 +106,21 @@ TEST_F(NewChildTest, ExecuteRunsTheNodeAndItsOutputBecomesTheChild) {
   EXPECT_EQ(parentOf(out), uid);
   EXPECT_EQ(message(), "Done: New Child Executed : " + out.getName());
   EXPECT_TRUE(logHas("New Child Executed : /bin/sh '" + dir.path() + "/vrk-execute-"));
+}
+
+// The tree view's pop-up runs it.
+TEST_F(NewChildTest, TheTreePopUpExecutes) {
+  MemoNode& script = source({"echo from the menu"});
+  auto& frame = *dynamic_cast<TFrameMemoHolder*>(form->getFrameMemoHolder());
+  QAction* execute = nullptr;
+  for (QAction* a : frame.menu(TFrameMemoHolder::MenuKind::TV)->actions())
+    if (a->menu() && a->text() == "New Child")
+      for (QAction* b : a->menu()->actions())
+        if (b->text() == "Execute") execute = b;
+  ASSERT_NE(execute, nullptr);
+  execute->trigger();
+  ASSERT_NE(form->getCurMemoNode(), &script);
+  EXPECT_EQ(form->getCurMemoNode()->aMemo, (StringList{"from the menu"}));
 }
 
 TEST_F(NewChildTest, ExecuteEndsInFailureForAFailedCommandOrField) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/CommandLine.h"
@@ -73,12 +74,18 @@ TEST(PosixProcessRunnerTest, WatchedRunBreakEndsTheGroupWhileEventsRun) {
   EXPECT_TRUE(run.broken);
   EXPECT_GE(pumps, 20);
   EXPECT_LT(afterBreak, std::chrono::seconds(1)) << "the sleep outlived Break";
-  // The sleep itself was ended, not merely left behind.
-  const pid_t sleeper = static_cast<pid_t>(std::stol(output));
-  bool gone = false;
+  // The sleep itself was ended, not merely left behind (its parent is gone,
+  // so it may stay a zombie until the system reaps it).
+  const std::string sleeper = "/proc/" + std::to_string(std::stol(output)) + "/stat";
+  const auto ended = [&] {
+    std::ifstream stat(sleeper);
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z";
+  };
+  bool gone = ended();
   for (int k = 0; k < 100 && !gone; ++k) {
-    gone = ::kill(sleeper, 0) != 0;
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    gone = ended();
   }
   EXPECT_TRUE(gone);
 }
