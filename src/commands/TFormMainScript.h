@@ -218,10 +218,9 @@ class TFormMainScript : public TFormMainBaseVRK {
   int UINewChildLinks();
   // Runs the current node: ".ppa" nodes as scripts, others through /bin/sh
   // (its CommandLine, else the node's file), its output becoming the child.
-  // 0, or the exit code (128 + the signal that ended it), -1 after a Break
-  // that found it ended well; -9 without a node, -2 for a binary node, -1
-  // when it could not be saved or its command line names a field that is not
-  // there (nothing runs then).
+  // The exit code (128 + the signal after Break); -9 without a node, -2 for a
+  // binary node, -1 when it could not be saved or its command line names a
+  // field that is not there.
   int UINewChildExecuted();
   // Stops every script that runs (Break, closing the window).
   void stopScripts_();

@@ -165,6 +165,8 @@ int TFormMainScript::UINewChildLinks() { return newChildOfPage_(true); }
 
 // --- running the node
 
+// A Break that finds the program ended well still fails (-1): what it left
+// running was stopped. A command line naming a missing field runs nothing.
 int TFormMainScript::UINewChildExecuted() {
   if (MemoNode* source = getCurMemoNode();
       source && !isBinary(*source) && endsWith_(lowerCase_(source->getFilename()), ".ppa"))
