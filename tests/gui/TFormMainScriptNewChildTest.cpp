@@ -11,6 +11,7 @@
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/SJ.h"
+#include "shell/CommandFrame.h"
 #include "shell/TFrameMemoHolder.h"
 #include "text/StringEX.h"
 
@@ -73,25 +74,16 @@ TEST_F(NewChildTest, BinToTextDumpsTheContentAndReadsBackToIt) {
   EXPECT_EQ(countOfNodes(), before);
 }
 
-TEST_F(NewChildTest, WithoutACurrentNodeEachSaysSoAndMakesNothing) {
+// Without a current node there is no current holder either: the command
+// frame refuses each of them before it looks at the node.
+TEST_F(NewChildTest, WithoutACurrentNodeEachIsRefusedAndMakesNothing) {
   form->setCurMemoNode(nullptr);
   ASSERT_EQ(form->getCurMemoNode(), nullptr);
   const int before = countOfNodes();
-  struct Case {
-    int (TFormMainScript::*command)();
-    std::string message;
-  } cases[] = {
-      {&TFormMainScript::UINewChildBinText, "ERROR: Current MemoNode = nil"},
-      {&TFormMainScript::UINewChildExecuted, "ERROR: Current MemoNode = nil"},
-      {&TFormMainScript::UINewChildSource, "ERROR: Parent MemoNode(Current MemoNode)=nil"},
-      {&TFormMainScript::UINewChildLinks, "ERROR: Parent MemoNode(Current MemoNode)=nil"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ((form.get()->*c.command)(), -9);
-    EXPECT_EQ(message(), c.message);
-  }
-  EXPECT_EQ(form->UINewChildGrep("x", 0, false, false, false), -1);
+  for (auto command : {&TFormMainScript::UINewChildBinText, &TFormMainScript::UINewChildExecuted,
+                       &TFormMainScript::UINewChildSource, &TFormMainScript::UINewChildLinks})
+    EXPECT_EQ((form.get()->*command)(), kRefusedHolderReadOnly);
+  EXPECT_EQ(form->UINewChildGrep("x", 0, false, false, false), kRefusedHolderReadOnly);
   EXPECT_EQ(countOfNodes(), before);
 }
 
