@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "model/MemoNode.h"
 #include "model/ModelServices.h"
@@ -114,7 +115,10 @@ int runBraceBench(const std::vector<std::string>& args) {
   }();
   tree->tree()->topLevelItem(1)->setText(0, "actor body_renamed");
   const double treeCommitS = secondsOf([&] { frame.commitNode(); });
-  const bool treeWritten = node.aMemo.size() == memo.size() + 1;  // the outer braces
+  // The memo comes back as it was (it is written as the tree writes), but for the renamed line.
+  const bool treeWritten = node.aMemo.size() == memo.size() &&
+                           std::inner_product(memo.begin(), memo.end(), node.aMemo.begin(), 0,
+                                              std::plus<>(), std::not_equal_to<>()) == 1;
 
   // As text: shown in the memo editor, one line changed, committed.
   node.aMemo = memo;
