@@ -6,6 +6,7 @@
 #include "Bench.h"
 #ifdef VRK_BENCH_GUI
 #include "Open.h"
+#include "Brace.h"
 #include "Views.h"
 #endif
 
@@ -34,6 +35,9 @@ constexpr Command kCommands[] = {
     {"open", vrk::bench::runOpenBench,
      "open [--nodes N]        the main window opening a memo file of three holders against "
      "loading the shown holder and a bare list fill"},
+    {"brace", vrk::bench::runBraceBench,
+     "brace [--megabytes M]   a generated Poser memo shown as a tree and committed, against "
+     "the same memo shown and committed as text"},
 #endif
 };
 

@@ -266,6 +266,10 @@ void TFormMainMenu::bindCommands_() {
   bind("UINewChildURL", [this] { return UINewChildURL(); });
   bind("UINewChildImage", [this] { return UINewChildImage(); });
   bind("UINewChildImageScreen", [this] { return UINewChildImageScreen(); });
+  bind("UINewChildBinText", [this] { return UINewChildBinText(); });
+  bind("UINewChildSource", [this] { return UINewChildSource(); });
+  bind("UINewChildLinks", [this] { return UINewChildLinks(); });
+  bind("UINewChildExecuted", [this] { return UINewChildExecuted(); });
   bind("UICloneMemoNodeAndChild", [this] { return UICloneMemoNodeAndChild(); });
   bind("UIPrintMemoNode", [this] { return UIPrintMemoNode(); });
   bind("UIPrintsHolder", [this] { return UIPrintsHolder(); });

@@ -247,6 +247,23 @@ class TFormMainScript : public TFormMainBaseVRK {
   // 0, -1 when the script failed, -102 without a runner; -9 without a node,
   // -2 for an empty script or one stopped.
   int UINewChildExecutedPPA();
+
+  // --- new children of the current node (TFormMainScriptNewChild.cpp)
+  // Its binary content as a hexadecimal dump: the dump's length; -9 without
+  // a node, -2 without binary content.
+  int UINewChildBinText();
+  // The source, or the links, of the page the node editor shows for the
+  // current URL node (a binary node's content, a file node's file): the
+  // length of the child's memo; -9 without a node, -3 when the page cannot
+  // serve (none shown, another node's, the off-line page, still loading).
+  int UINewChildSource();
+  int UINewChildLinks();
+  // Runs the current node: ".ppa" nodes as scripts, others through /bin/sh
+  // (its CommandLine, else the node's file), its output becoming the child.
+  // The exit code (128 + the signal after Break); -9 without a node, -2 for a
+  // binary node, -1 when it could not be saved or its command line names a
+  // field that is not there.
+  int UINewChildExecuted();
   // Stops every script that runs (Break, closing the window).
   void stopScripts_();
   bool isScriptRunning() const;
@@ -433,6 +450,11 @@ class TFormMainScript : public TFormMainBaseVRK {
   int newNodeCommand_(std::string_view command, std::string_view task, std::string_view name,
                       NodeKind kind, bool asChild, std::string_view done, std::string_view failure);
   int newImageScreen_(bool asChild);
+  // The common creation step of the new-child commands: a node of the kind
+  // named name, under source, holding lines (when any), shown.
+  MemoNode* newChildOf_(MemoNode& source, std::string_view name, NodeKind kind, StringList lines);
+  // New Child Source (or Links).
+  int newChildOfPage_(bool links);
   // The holder nodes go into: the dialog over every holder (the current one
   // left out when excludeCurrent), a new one appended when none is chosen.
   // Null when cancelled; *created tells whether it is new.

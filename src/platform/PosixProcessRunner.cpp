@@ -2,11 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -54,10 +57,12 @@ class FileActions {
   bool ok_ = false;
 };
 
-// A child should not inherit a blocked or ignored SIGPIPE from us.
+// A child should not inherit a blocked or ignored SIGPIPE from us. With
+// ownGroup it leads a process group of its own, so that it can be ended
+// together with everything it started.
 class SpawnAttributes {
  public:
-  SpawnAttributes() {
+  explicit SpawnAttributes(bool ownGroup) {
     ok_ = ::posix_spawnattr_init(&attributes_) == 0;
     if (!ok_) return;
     sigset_t none;
@@ -65,10 +70,12 @@ class SpawnAttributes {
     sigemptyset(&none);
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) flags |= POSIX_SPAWN_SETPGROUP;
     ok_ = ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
           ::posix_spawnattr_setsigdefault(&attributes_, &pipe) == 0 &&
-          ::posix_spawnattr_setflags(&attributes_,
-                                     POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+          (!ownGroup || ::posix_spawnattr_setpgroup(&attributes_, 0) == 0) &&
+          ::posix_spawnattr_setflags(&attributes_, flags) == 0;
   }
   ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
   SpawnAttributes(const SpawnAttributes&) = delete;
@@ -113,7 +120,8 @@ enum class ChildOutput { Pipe, Null, Inherited };
 
 // Spawns the program; its pid, or nullopt when it could not be started.
 std::optional<pid_t> spawnChild(const std::string& program, const StringList& arguments,
-                                const std::string& workingDir, ChildOutput output, int pipeEnd) {
+                                const std::string& workingDir, ChildOutput output, int pipeEnd,
+                                bool ownGroup = false) {
   const std::optional<std::string> path = toOsPath_(program);
   const std::optional<std::string> dir = toOsPath_(workingDir);
   if (!path || path->empty() || !dir) return std::nullopt;
@@ -139,7 +147,7 @@ std::optional<pid_t> spawnChild(const std::string& program, const StringList& ar
     actions.check(::posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0));
     actions.check(::posix_spawn_file_actions_adddup2(actions.get(), 1, 2));
   }
-  SpawnAttributes attributes;
+  SpawnAttributes attributes(ownGroup);
   if (!actions.ok() || !attributes.ok()) return std::nullopt;
 
   // glibc reports a failed chdir or exec of the child as the spawn's error.
@@ -178,6 +186,21 @@ class PosixRunningProcess final : public RunningProcess {
   std::optional<int> code_;
 };
 
+// Reads what is there now into output (up to cap); false once the pipe is closed.
+bool readAvailable(int fd, std::string& output, std::size_t cap, bool& capped) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    if (n <= 0) return false;
+    const std::size_t room = output.size() < cap ? cap - output.size() : 0;
+    const std::size_t kept = std::min(room, static_cast<std::size_t>(n));
+    output.append(buffer, kept);
+    if (kept < static_cast<std::size_t>(n)) capped = true;
+  }
+}
+
 }  // namespace
 
 int PosixProcessRunner::run(const std::string& program, const StringList& arguments,
@@ -207,6 +230,62 @@ std::unique_ptr<RunningProcess> PosixProcessRunner::start(const std::string& pro
       spawnChild(program, arguments, workingDir, ChildOutput::Inherited, -1);
   if (!pid) return nullptr;
   return std::make_unique<PosixRunningProcess>(*pid);
+}
+
+ProcessRunner::Watched PosixProcessRunner::runWatched(const std::string& program,
+                                                      const StringList& arguments,
+                                                      const std::string& workingDir,
+                                                      std::string& output, std::size_t cap,
+                                                      const std::function<bool()>& pump) {
+  using Clock = std::chrono::steady_clock;
+  Watched watched;
+  output.clear();
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return watched;
+  Descriptor reading(ends[0]);
+  Descriptor writing(ends[1]);
+  const std::optional<pid_t> pid =
+      spawnChild(program, arguments, workingDir, ChildOutput::Pipe, writing.get(), true);
+  if (!pid) return watched;
+  writing.close();
+  ::fcntl(reading.get(), F_SETFL, ::fcntl(reading.get(), F_GETFL) | O_NONBLOCK);
+  bool open = true;
+  std::optional<int> code;
+  bool killed = false;
+  Clock::time_point deadline;
+  // Until the output has ended and the program with it; after Break, the
+  // group has a moment to go before it is killed, and a process that left
+  // the group and keeps the pipe open is not waited for beyond that.
+  while (open || !code) {
+    if (open) {
+      pollfd ready{reading.get(), POLLIN, 0};
+      if (::poll(&ready, 1, 20) > 0)
+        open = readAvailable(reading.get(), output, cap, watched.capped);
+    } else {
+      ::poll(nullptr, 0, 10);
+    }
+    if (!code) {
+      int status = 0;
+      const pid_t done = ::waitpid(*pid, &status, WNOHANG);
+      if (done == *pid)
+        code = exitCodeOf(status);
+      else if (done < 0 && errno != EINTR)
+        code = 0;  // reaped by the system (SIGCHLD ignored)
+    }
+    if (!watched.broken && pump && !pump()) {
+      watched.broken = true;
+      ::kill(-*pid, SIGTERM);
+      deadline = Clock::now() + std::chrono::milliseconds(500);
+    }
+    if (watched.broken && !killed && Clock::now() > deadline) {
+      ::kill(-*pid, SIGKILL);
+      killed = true;
+      deadline = Clock::now() + std::chrono::milliseconds(500);
+    }
+    if (killed && Clock::now() > deadline) break;
+  }
+  watched.code = code ? *code : waitFor(*pid);
+  return watched;
 }
 
 }  // namespace vrk

@@ -15,6 +15,9 @@ class PosixProcessRunner final : public ProcessRunner {
  public:
   int run(const std::string& program, const StringList& arguments, const std::string& workingDir,
           std::string* output) override;
+  Watched runWatched(const std::string& program, const StringList& arguments,
+                     const std::string& workingDir, std::string& output, std::size_t cap,
+                     const std::function<bool()>& pump) override;
   // The same start, without the pipe: the child keeps our standard output.
   std::unique_ptr<RunningProcess> start(const std::string& program, const StringList& arguments,
                                         const std::string& workingDir) override;

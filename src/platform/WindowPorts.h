@@ -3,7 +3,9 @@
 // dialogs, the desktop shell, child processes. Texts and paths are Shift_JIS
 // (stored paths); the real implementations convert at the last step. Tests
 // plug in doubles (tests/support), so that a modal flow runs in a test.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +138,20 @@ class ProcessRunner {
   // The real one is PosixProcessRunner (platform/PosixProcessRunner.h).
   virtual int run(const std::string& program, const StringList& arguments,
                   const std::string& workingDir, std::string* output) = 0;
+
+  // How a watched run ended.
+  struct Watched {
+    int code = -1;        // as run() answers it: -1 when it could not start
+    bool broken = false;  // pump asked to stop: the program's group was ended
+    bool capped = false;  // the output passed the cap; the rest was read and dropped
+  };
+  // Runs the program like run(), in a process group of its own, reading its
+  // output as it comes while pump() lets the caller's events run. When pump
+  // answers false (Break), the whole group gets SIGTERM, and SIGKILL when it
+  // has not ended half a second later. At most `cap` bytes are kept.
+  virtual Watched runWatched(const std::string& program, const StringList& arguments,
+                             const std::string& workingDir, std::string& output, std::size_t cap,
+                             const std::function<bool()>& pump) = 0;
 };
 
 }  // namespace vrk

@@ -36,10 +36,14 @@ class TNodeBody {
   virtual ~TNodeBody() = default;
   virtual QWidget* widget() = 0;
   virtual void show_(const BodyRequest& request) = 0;
-  // The user changed the tree; writeBack_ then rebuilds the memo from it.
+  // The user changed the tree; writeBack_ then rebuilds the memo from it:
+  // false (memo untouched) when it could not be written whole.
   virtual bool isEdited() const { return false; }
   virtual void clearEdited() {}
-  virtual void writeBack_(StringList& memo) { (void)memo; }
+  virtual bool writeBack_(StringList& memo) {
+    (void)memo;
+    return false;
+  }
   virtual void setReadOnly_(bool readOnly) { (void)readOnly; }
   // Takes the clipboard into the node shown: true when the node took it.
   virtual bool paste_() { return false; }
@@ -52,7 +56,7 @@ using BodyMaker = std::function<TNodeBody*(TFrameMemoNode& frame, QWidget* paren
 // restores the stand-in. Frames ask for a viewer on first need, so a maker
 // registered at start-up serves every frame.
 void registerNodeBody_(BodyKind kind, BodyMaker maker);
-// The program's own viewers (the picture frame), registered at start.
+// The program's own viewers (the picture frame, the brace tree), registered at start.
 void registerStandardBodies();
 TNodeBody* makeNodeBody_(BodyKind kind, TFrameMemoNode& frame, QWidget* parent);
 const char* bodyKindName_(BodyKind kind);

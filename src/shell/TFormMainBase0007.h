@@ -138,6 +138,9 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   // Break: the running operation stops at its next poll of the flag.
   void breakDoing();
   bool getFlagBreak() const { return flagBreak; }
+  // A long operation runs (without saying so, as isBusy does); also for
+  // levels and frames that put off their work until the window may act.
+  bool isDoing() const { return flagDoing || countOfTasks > 0; }
   // Lets pending window events run inside a task (Break, progress); false
   // once Break was pressed, so that the loop stops.
   bool pumpEvents();
@@ -194,8 +197,6 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // For levels that put off their work until the window may act.
-  bool isDoing() const { return flagDoing || countOfTasks > 0; }
   // The dialog of operations that this level declares for a later one.
   void notHere_(std::string_view operation, std::string_view what = "Should not execute. ") const;
   std::string now_(std::string_view pattern) const;

@@ -350,7 +350,7 @@ bool TFrameMemoNode::commitMemo_(MemoNode& node) {
   if (TNodeBody* tree = aBodies.count(BodyKind::Tree) ? aBodies[BodyKind::Tree] : nullptr;
       tree && !tree->widget()->isHidden() && tree->isEdited()) {
     StringList memo;
-    tree->writeBack_(memo);
+    if (!tree->writeBack_(memo)) return false;  // kept edited: a later commit tries again
     tree->clearEdited();
     if (memo == node.aMemo) return false;
     node.aMemo = std::move(memo);

@@ -202,7 +202,10 @@ class FakeBody final : public QWidget, public TNodeBody {
   void show_(const BodyRequest& request) override { shown_.requests.emplace_back(kind_, request); }
   bool isEdited() const override { return edited; }
   void clearEdited() override { edited = false; }
-  void writeBack_(StringList& memo) override { memo = {"{", "from tree", "}"}; }
+  bool writeBack_(StringList& memo) override {
+    memo = {"{", "from tree", "}"};
+    return true;
+  }
   bool edited = false;
 
  private:

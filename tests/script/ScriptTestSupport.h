@@ -64,6 +64,10 @@ class RecordingProcessRunner final : public ProcessRunner {
     run(program, arguments, {}, nullptr);
     return nullptr;
   }
+  Watched runWatched(const std::string& program, const StringList& arguments, const std::string&,
+                     std::string&, std::size_t, const std::function<bool()>&) override {
+    return {run(program, arguments, {}, nullptr), false, false};
+  }
   StringList calls;
   int result = 0;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Manual.h"
+#include "app/tool/ToolBrace.h"
 #include "app/tool/ToolCommon.h"
 #include "app/tool/ToolGrep.h"
 #include "app/tool/ToolHtml.h"
@@ -46,6 +47,13 @@ constexpr Command kCommands[] = {
     {"tree", vrk::tool::runTree, "tree [--html] FILE   tag tree (XML or HTML dictionary mode)",
      "The tag tree of a markup file as JSON: the XML mode of the memo files, or with --html "
      "the HTML dictionary mode, in which elements close as HTML allows."},
+    {"brace", vrk::tool::runBrace, "brace FILE [--poser]   brace-structure tree of a text file",
+     "The tree a brace-structured text (figure and scene files: a line \"{\" opens a block of "
+     "the line before it, \"}\" closes it) shows in the node editor, as JSON: every item with "
+     "its text, its kind (item; long, a line of 251 bytes or more shown after \"\\\"; block, "
+     "a bulky block kept whole) and its data lines. With --poser the blocks of deltas, "
+     "geomcustom and vertsgroup stay whole, as for a \"Poser\" node. A text that does not "
+     "read whole (a stray \"}\", blocks nested deeper than 1000) exits 1 with the reason."},
     {"dump", vrk::tool::runDump, "dump FILE            memo file, package or holder as JSON",
      "A memo file (.mxa, .mxv, .maz) with its holders, or a holder file (.mxh, .mhz), as "
      "JSON; any of them also as FILE.z. A file that did not read whole (cut short, not "
