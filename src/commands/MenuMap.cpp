@@ -130,7 +130,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kMemoNode, "", "Number", "UINumberMemo", kLater},
       {kMemoNode, "", "NoDup", "UINoDupMemo", kLater},
       {kMemoNode, "", "Mark Dup", "UIMarkDupMemo", kLater},
-      {kMemoNode, "", "->Web Browser", "UIMemoNode2WB", kLater},
+      {kMemoNode, "", "->Web Browser", "UIMemoNode2WB"},
       {kMemoNode, "", "Eval", "UIEvalMemo"},
 
       // --- NewNode
@@ -205,7 +205,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kMarkWord, "", "Check Holder", "UICheckHolder2SEL", kLater},
       {kMarkWord, "", "TAGWordList", "UITAGWordList", kLater},
       {kMarkWord, "", "TBLUID", "UITBLUID2SEL", kLater},
-      {kMarkWord, "", "->Web Browser", "UISEL2WB", kLater},
+      {kMarkWord, "", "->Web Browser", "UISEL2WB"},
       {kMarkWord, "", "Eval", "UIEval"},
 
       // --- Jump
@@ -245,7 +245,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kWindow, "", "cmd.exe", "UIStartCmd", kLater},
       {kWindow, "", "Log", "showFormLog"},
       {kWindow, "", "FileList", "UIShowFileList"},
-      {kWindow, "", "Web Browser", "UIShowFormWB", kLater},
+      {kWindow, "", "Web Browser", "UIShowFormWB"},
       {kWindow, "", "Mark Word", "UIShowMarkWord", kLater},
       {kWindow, "", "Express", "UIShowExpress"},
 
@@ -278,7 +278,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {"T2", "", "DevelopNote", "T_DevelopNote", kLater},
       {"T2", "", "Manaul(Internet E)", "T_ManualE", kLater},
       {"T2", "", "Manual(Local)", "T_ManualLocal", kLater},
-      {"T2", "", "ContentView", "T_ContentView", kLater},
+      {"T2", "", "ContentView", "T_ContentView"},
       {"T2", "", "Uninstall", "T_Uninstall", kLater},
       {"T2", "", "Export HTML", "T_ExportHTML"},
       {"T2", "", "Export Calender GXP", "T_ExportCalenderGXP"},

@@ -58,6 +58,9 @@ class TFormMainScript : public TFormMainBaseVRK {
   void formCreate() override;
 
   int UI2Model() override;
+  // The frame whose selection the commands edit: the current node's own
+  // window, else the main editor.
+  TFrameMemoNode* selectionFrame_();
   void updateCaption() override;
   int showCurMemoNodeInList() override;
   void Model2UI() override;
@@ -318,9 +321,6 @@ class TFormMainScript : public TFormMainBaseVRK {
   // The status text of a selection edit; nullopt refuses it (nothing changes).
   using SelectionEdit = std::function<std::optional<std::string>(StringList&)>;
   int editSEL_(std::string_view command, const SelectionEdit& edit);
-  // The frame whose selection the commands edit: the current node's own
-  // window, else the main editor.
-  TFrameMemoNode* selectionFrame_();
   // A creation command: its task, a node of the kind (under the current node
   // when asChild), the closing message with suffix, or failure.
   int newNodeCommand_(std::string_view command, std::string_view task, std::string_view name,

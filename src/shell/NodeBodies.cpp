@@ -11,6 +11,7 @@
 #include "model/TContent.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/TFrameImage.h"
+#include "shell/TFrameWB.h"
 #include "text/CharEX.h"
 #include "text/StringEX.h"
 
@@ -73,6 +74,9 @@ void registerNodeBody_(BodyKind kind, BodyMaker maker) {
 void registerStandardBodies() {
   registerNodeBody_(BodyKind::Picture, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
     return new TFrameImage(frame, parent);
+  });
+  registerNodeBody_(BodyKind::Web, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
+    return new TFrameWB(&frame, parent);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "app/tool/ToolCommon.h"
 #include "app/tool/ToolGrep.h"
 #include "app/tool/ToolHtml.h"
+#include "app/tool/ToolLinks.h"
 #include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolModel.h"
@@ -15,6 +16,7 @@
 #ifdef VRK_TOOL_QT
 #include "app/tool/ToolPrint.h"
 #include "app/tool/ToolRunScript.h"
+#include "web/qt/HtmlView.h"
 #endif
 #include "app/tool/ToolScript.h"
 
@@ -45,6 +47,11 @@ constexpr Command kCommands[] = {
     {"tree", vrk::tool::runTree, "tree [--html] FILE   tag tree (XML or HTML dictionary mode)",
      "The tag tree of a markup file as JSON: the XML mode of the memo files, or with --html "
      "the HTML dictionary mode, in which elements close as HTML allows."},
+    {"links", vrk::tool::runLinks, "links FILE           the targets of a page's links",
+     "The href of every \"a\" element of a page (FILE, read as Shift_JIS) in document order, "
+     "one a line, resolved against the file's own "
+     "address as a browser resolves them: file:///... for relative ones, a \"base\" element "
+     "moving the base. Other elements with an href (area, link) are not listed."},
     {"dump", vrk::tool::runDump, "dump FILE            memo file, package or holder as JSON",
      "A memo file (.mxa, .mxv, .maz) with its holders, or a holder file (.mxh, .mhz), as "
      "JSON; any of them also as FILE.z. A file that did not read whole (cut short, not "
@@ -179,6 +186,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VRK_TOOL_QT
+  // run-script makes the real main window, web frames included.
+  vrk::prepareHtmlViewsBeforeApplication();
+#endif
   if (argc < 2) return usage();
   const std::string name = argv[1];
   if (argc == 2 && (name == "--help" || name == "-h")) {
