@@ -57,8 +57,8 @@ TFormContentView::TFormContentView(TFormMainBaseVRK& main)
   aTree->setHeaderHidden(true);
   const Services& ports = main.services;
   // The developer's view of the page: it never goes off this machine.
-  aWeb = makeHtmlView_(central, HtmlViewHooks{[] { return false; }, {}, {}, {}, {}},
-                       ports.downloader);
+  aWeb =
+      makeHtmlView_(central, HtmlViewHooks{[] { return false; }, {}, {}, {}, {}}, ports.downloader);
   aPicture = new QLabel(central);
   aPicture->setAlignment(Qt::AlignCenter);
   for (QWidget* body : {static_cast<QWidget*>(aText), static_cast<QWidget*>(aTree), aWeb->widget(),
@@ -107,8 +107,8 @@ void TFormContentView::update_() {
 
 int showContentView(TFormMainBaseVRK& main) {
   main.UI2Model();
-  auto* window =
-      main.findChild<TFormContentView*>(QStringLiteral("FormContentView"), Qt::FindDirectChildrenOnly);
+  auto* window = main.findChild<TFormContentView*>(QStringLiteral("FormContentView"),
+                                                   Qt::FindDirectChildrenOnly);
   if (!window) {
     try {
       window = new TFormContentView(main);

@@ -343,6 +343,7 @@ void TFrameWB::goBack() {
     message_("Can not Go Back.");
     return;
   }
+  flagLoaded = false;
   aView->back();
   message_("GoBack");
 }
@@ -352,12 +353,14 @@ void TFrameWB::goForward() {
     message_("Can not Go Forward.");
     return;
   }
+  flagLoaded = false;
   aView->forward();
   message_("GoForward");
 }
 
 void TFrameWB::reloadPage() {
   if (aView->isBusy()) aView->stop();
+  flagLoaded = false;
   aView->reload();
 }
 

@@ -79,7 +79,8 @@ std::string removeDotSegments(std::string_view path) {
     at = slash + 1;
   }
   std::string result = absolute ? "/" : "";
-  for (std::size_t i = 0; i < out.size(); ++i) result += std::string(out[i]) + (i + 1 < out.size() ? "/" : "");
+  for (std::size_t i = 0; i < out.size(); ++i)
+    result += std::string(out[i]) + (i + 1 < out.size() ? "/" : "");
   if (endsAsFolder && !out.empty() && !out.back().empty()) result += '/';
   return result;
 }
@@ -166,7 +167,8 @@ std::string resolveUrl_(std::string_view base, std::string_view reference) {
       if (c == '\\') c = '/';
     if (ref.scheme == baseParts.scheme && !ref.hasAuthority && isHierarchical(scheme)) {
       ref.scheme.clear();
-      if (ref.path.substr(0, 2) == "//") ref = splitUrl(trimmedReference(reference).substr(scheme.size() + 1));
+      if (ref.path.substr(0, 2) == "//")
+        ref = splitUrl(trimmedReference(reference).substr(scheme.size() + 1));
     }
   }
   UrlParts target;
@@ -189,7 +191,8 @@ std::string resolveUrl_(std::string_view base, std::string_view reference) {
         target.hasQuery = ref.hasQuery || baseParts.hasQuery;
         target.query = ref.hasQuery ? ref.query : baseParts.query;
       } else {
-        target.path = removeDotSegments(ref.path.front() == '/' ? ref.path : merge(baseParts, ref.path));
+        target.path =
+            removeDotSegments(ref.path.front() == '/' ? ref.path : merge(baseParts, ref.path));
         target.hasQuery = ref.hasQuery;
         target.query = ref.query;
       }

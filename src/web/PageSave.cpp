@@ -39,7 +39,8 @@ void appendShiftJis(std::string& out, std::string_view utf8) {
     const bool isCharacter = failure.character.size() > 1 ||
                              static_cast<unsigned char>(failure.character.front()) < 0x80;
     if (isCharacter)
-      out += "&#" + std::to_string(static_cast<std::uint32_t>(codePointOf(failure.character))) + ";";
+      out +=
+          "&#" + std::to_string(static_cast<std::uint32_t>(codePointOf(failure.character))) + ";";
     else
       out += failure.character;
     utf8.remove_prefix(failure.offset + failure.character.size());

@@ -1,7 +1,7 @@
 #include "web/qt/HtmlView.h"
 
-#include <QCoreApplication>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include "web/qt/MemoPageScheme.h"
 #include "web/qt/TextBrowserHtmlView.h"
@@ -52,6 +52,10 @@ void prepareHtmlViewsBeforeApplication() {
   QWebEngineUrlScheme::registerScheme(scheme);
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // Without a display (tests, vrk-tool) there is no GPU to draw with.
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" &&
+      qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 #endif
 }
 
