@@ -46,11 +46,10 @@ int UIMemoNode2WB(TFormMainScript& form) {
     if (node->getField_("Content-Transfer-Encoding") == "\"URL\"" && !node->getFilename().empty()) {
       frame.navigate_(node->getFilePath());
     } else if (hasData) {
-      frame.loadContent_(*node->aContent->aData, lowerCase_(unquote_(node->getContentType())), dir);
-      frame.putPageCaption_(node->getName());
-    } else {
-      if (frame.loadHTMLText_(linesToBytes_(node->aMemo), dir) != 0) return -1;
-      frame.putPageCaption_(node->getName());
+      frame.loadContent_(*node->aContent->aData, lowerCase_(unquote_(node->getContentType())), dir,
+                         node->getName());
+    } else if (frame.loadHTMLText_(linesToBytes_(node->aMemo), dir, node->getName()) != 0) {
+      return -1;
     }
     form.messageDoing_("Done: ->Web Browser " + node->getName());
     return 0;

@@ -76,7 +76,7 @@ void registerStandardBodies() {
     return new TFrameImage(frame, parent);
   });
   registerNodeBody_(BodyKind::Web, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
-    return new TFrameWB(&frame, parent);
+    return new TFrameWB(&frame, nullptr, parent);
   });
 }
 

@@ -18,8 +18,7 @@ TFormWB::TFormWB(TFormMainBaseVRK& main) : QMainWindow(&main, Qt::Window), aMain
   aStatus = new QLabel(this);
   aStatus->setMinimumWidth(50);
   statusBar()->addWidget(aStatus, 1);
-  aFrame = new TFrameWB(nullptr, this);
-  aFrame->setOwner_(this);
+  aFrame = new TFrameWB(nullptr, this, this);
   setCentralWidget(aFrame);
   resize(800, 600);
 }
@@ -59,9 +58,7 @@ int showHTMLInFormWB_(TFormMainBaseVRK& main, std::string_view caption, std::str
                       std::string_view baseDir) {
   if (showFormWB(main) != 0) return -1;
   TFrameWB* frame = getFormWB(main)->frame();
-  if (frame->loadHTMLText_(html, baseDir) != 0) return -1;
-  frame->putPageCaption_(caption);
-  return 0;
+  return frame->loadHTMLText_(html, baseDir, caption);
 }
 
 }  // namespace vrk

@@ -59,7 +59,8 @@ QPushButton* button(QWidget* parent, const char* caption, QHBoxLayout* layout) {
 
 }  // namespace
 
-TFrameWB::TFrameWB(TFrameMemoNode* editor, QWidget* parent) : QWidget(parent), aEditor(editor) {
+TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
+    : QWidget(parent), aEditor(editor), aWindow(window) {
   setObjectName(QStringLiteral("TFrameWB"));
   aTopPanel = new QWidget(this);
   auto* buttons = new QHBoxLayout;
@@ -70,6 +71,7 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, QWidget* parent) : QWidget(parent), a
   aStop = button(aTopPanel, "Stop", buttons);
   QPushButton* home = button(aTopPanel, "Home", buttons);
   aNewNode = button(aTopPanel, "NewNode", buttons);
+  aNewNode->setVisible(!window);
   QPushButton* browser = button(aTopPanel, "WebBrowser", buttons);
   QPushButton* ieButton = button(aTopPanel, "IE", buttons);
   buttons->addStretch(1);
@@ -131,11 +133,6 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, QWidget* parent) : QWidget(parent), a
 
 TFrameWB::~TFrameWB() = default;
 
-void TFrameWB::setOwner_(TFormWB* window) {
-  aWindow = window;
-  aNewNode->setVisible(!window);
-}
-
 // --- owner
 
 TFormMainBaseVRK* TFrameWB::mainForm() const {
@@ -190,14 +187,13 @@ void TFrameWB::show_(const BodyRequest& request) {
   }
   if (!request.address.empty()) {
     // The node editor put the off-line page for a remote address, and said so.
-    if (request.address == offlinePagePath())
+    if (extractFileName_(request.address) == "Offinternet.html")
       showOffline_(request.node ? request.node->getFilePath() : request.address, false);
     else
       navigate_(request.address);
     return;
   }
-  loadHTMLText_(request.html);
-  putPageCaption_(request.caption);
+  loadHTMLText_(request.html, {}, request.caption);
 }
 
 void TFrameWB::navigate_(std::string_view address) {
@@ -217,24 +213,26 @@ void TFrameWB::navigate_(std::string_view address) {
   aView->navigate_(url);
 }
 
-int TFrameWB::loadHTMLText_(std::string_view text, std::string_view baseDir) {
+int TFrameWB::loadHTMLText_(std::string_view text, std::string_view baseDir,
+                            std::string_view caption) {
   StringList lines;
   bytesToLines_(text, lines);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  return loadHTMLStream_(bytes, baseDir);
+  return loadHTMLStream_(bytes, baseDir, caption);
 }
 
-int TFrameWB::loadHTMLStream_(std::string_view bytes, std::string_view baseDir) {
-  return loadContent_(bytes, "text/html", baseDir);
+int TFrameWB::loadHTMLStream_(std::string_view bytes, std::string_view baseDir,
+                              std::string_view caption) {
+  return loadContent_(bytes, "text/html", baseDir, caption);
 }
 
 int TFrameWB::loadContent_(std::string_view bytes, std::string_view contentType,
-                           std::string_view baseDir) {
+                           std::string_view baseDir, std::string_view caption) {
   const std::string base = baseDir.empty() ? baseDirectory() : std::string(baseDir);
   const bool text = contentType.substr(0, 5) == "text/";
   flagLoaded = false;
-  aPendingCaption.clear();
+  putPageCaption_(caption);
   aView->loadBytes_(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
                     QString::fromStdString(std::string(contentType)),
                     text ? QStringLiteral("Shift_JIS") : QString(),
@@ -287,7 +285,7 @@ void TFrameWB::putCaption_(std::string_view text) {
 }
 
 void TFrameWB::putPageCaption_(std::string_view text) {
-  putCaption_(text);
+  if (!text.empty()) putCaption_(text);
   aPendingCaption = std::string(text);
 }
 
@@ -319,14 +317,12 @@ void TFrameWB::showOffline_(std::string_view address, bool tell) {
   if (tell) message_("Disable Access Internet. " + std::string(address));
   const std::string page = offlinePagePath();
   flagLoaded = false;
-  if (isFile_(page)) {
-    aView->navigate_(fileUrlOf(page));
-  } else {
-    const std::string builtIn = builtInOfflinePage();
-    aView->loadBytes_(QByteArray::fromStdString(builtIn), QStringLiteral("text/html"),
-                      QStringLiteral("UTF-8"), QUrl(QStringLiteral("about:blank")));
-  }
   putPageCaption_("Disable Access Internet. " + std::string(address));
+  if (isFile_(page))
+    aView->navigate_(fileUrlOf(page));
+  else
+    aView->loadBytes_(QByteArray(builtInOfflinePage()), QStringLiteral("text/html"),
+                      QStringLiteral("UTF-8"), QUrl(QStringLiteral("about:blank")));
 }
 
 const char* TFrameWB::builtInOfflinePage() {

@@ -28,12 +28,10 @@ class TFrameWB final : public QWidget, public TNodeBody {
   Q_OBJECT
 
  public:
-  // editor: the node editor whose body this is; null for the web window's frame.
-  TFrameWB(TFrameMemoNode* editor, QWidget* parent);
+  // The owner: the node editor whose body this is, or the web window (its
+  // messages go to the window's status bar, and "NewNode" is hidden).
+  TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent);
   ~TFrameWB() override;
-
-  // The web window takes the frame: messages go to its status bar.
-  void setOwner_(TFormWB* window);
 
   // --- TNodeBody
   QWidget* widget() override { return this; }
@@ -46,12 +44,15 @@ class TFrameWB final : public QWidget, public TNodeBody {
   void navigate_(std::string_view address);
   // The text's lines as a page in Shift_JIS, relative addresses taken from
   // baseDir (the node's holder folder when empty). 0, or -1.
-  int loadHTMLText_(std::string_view text, std::string_view baseDir = {});
-  int loadHTMLStream_(std::string_view bytes, std::string_view baseDir = {});
+  // caption: shown on the caption line in place of the page's address.
+  int loadHTMLText_(std::string_view text, std::string_view baseDir = {},
+                    std::string_view caption = {});
+  int loadHTMLStream_(std::string_view bytes, std::string_view baseDir = {},
+                      std::string_view caption = {});
   // A node's content (a picture, a page) of the type (unquoted), as the
   // engine shows that type. 0, or -1.
   int loadContent_(std::string_view bytes, std::string_view contentType,
-                   std::string_view baseDir = {});
+                   std::string_view baseDir = {}, std::string_view caption = {});
   // The document as Shift_JIS bytes (characters Shift_JIS lacks as numeric
   // references, the charset declaration saying so): the size, or -1
   // without a document.
@@ -70,9 +71,6 @@ class TFrameWB final : public QWidget, public TNodeBody {
   bool isLoaded() const;
   bool isBusy() const;
   void putCaption_(std::string_view text);
-  // The caption of the page being given: shown now, and kept when its load
-  // ends in place of its address.
-  void putPageCaption_(std::string_view text);
   std::string caption() const;
   HtmlView& view() { return *aView; }
 
@@ -104,10 +102,13 @@ class TFrameWB final : public QWidget, public TNodeBody {
   std::string baseDirectory() const;
   std::string offlinePagePath() const;
   void onLoaded_(bool ok, const std::string& address);
+  // The caption of the page about to be given: shown now, and kept when its
+  // load ends in place of its address (none: the address).
+  void putPageCaption_(std::string_view text);
   void updateButtons();
 
   TFrameMemoNode* aEditor;
-  TFormWB* aWindow = nullptr;
+  TFormWB* aWindow;
   std::unique_ptr<HtmlView> aView;
   QWidget* aTopPanel;
   QPushButton* aBack;

@@ -1,6 +1,7 @@
 // The "Internet" switch off: no request leaves for a server, whatever asks
 // for it (a URL node, a link followed, a redirect, a picture, a script, a
 // memo page, the web window). python3's http.server counts what it gets.
+#include <QCheckBox>
 #include <QTextBrowser>
 #ifdef VRK_WEBENGINE
 #include <QWebEnginePage>
@@ -101,6 +102,12 @@ TEST_P(InternetSwitch, OffNothingReachesTheServerOnThePageShows) {
   ASSERT_GT(window.saveDocument_(html), 0);
   EXPECT_NE(html.find("served page"), std::string::npos);
   EXPECT_GT(reached(), 0);
+
+  // A page the server does not have is a failure, not a page shown.
+  const std::string missing = server->url("/missing.html");
+  window.navigate_(missing);
+  ASSERT_TRUE(waitLoaded(window));
+  EXPECT_EQ(window.caption(), "Failure: " + missing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, InternetSwitch, ::testing::ValuesIn(htmlViewKinds()),

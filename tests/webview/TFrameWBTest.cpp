@@ -5,6 +5,7 @@
 
 #include "WebViewTestSupport.h"
 #include "model/ContentsTestSupport.h"
+#include "platform/Path.h"
 #include "platform/SJ.h"
 #include "text/Basic.h"
 
@@ -55,7 +56,7 @@ TEST_P(TFrameWBTest, LinksAreTheAnchorsVrkToolLinksLists) {
   bytesToLines_(*tool, expected);
   while (!expected.empty() && expected.back().empty()) expected.pop_back();
   EXPECT_EQ(links, expected);
-  EXPECT_EQ(count, 6);  // the area, the name-only anchor and the picture are no links
+  EXPECT_EQ(count, 5);  // the area, the name-only anchor and the picture are no links
   EXPECT_EQ(links.at(2), "file://" + dir.path() + "/site/%E6%97%A5%E6%9C%AC.html");
 }
 

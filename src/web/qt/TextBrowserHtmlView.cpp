@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cctype>
 
 #include "platform/Ports.h"
 #include "platform/SjisBridge.h"
@@ -64,6 +65,19 @@ void TextBrowserHtmlView::loadBytes_(const QByteArray& bytes, const QString& mim
   if (hooks_.loaded) hooks_.loaded(true, base);
 }
 
+// The history moves without doSetSource: the page it shows is told here.
+void TextBrowserHtmlView::back() {
+  givenBase_.clear();
+  backward();
+  if (hooks_.loaded) hooks_.loaded(true, source());
+}
+
+void TextBrowserHtmlView::forward() {
+  givenBase_.clear();
+  QTextBrowser::forward();
+  if (hooks_.loaded) hooks_.loaded(true, source());
+}
+
 QUrl TextBrowserHtmlView::url() const { return givenBase_.isValid() ? givenBase_ : source(); }
 
 QVariant TextBrowserHtmlView::loadResource(int type, const QUrl& name) {
@@ -78,11 +92,13 @@ QVariant TextBrowserHtmlView::loadResource(int type, const QUrl& name) {
     const QByteArray head = bytes->left(2048).toLower();
     QString charset = QStringLiteral("Shift_JIS");
     if (const int at = head.indexOf("charset="); at >= 0) {
-      int end = at + 8;
+      int begin = at + 8;
+      while (begin < head.size() && (head[begin] == '"' || head[begin] == '\'')) ++begin;
+      int end = begin;
       while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) ||
                                    head[end] == '-' || head[end] == '_'))
         ++end;
-      charset = QString::fromLatin1(head.mid(at + 8, end - at - 8));
+      if (end > begin) charset = QString::fromLatin1(head.mid(begin, end - begin));
     }
     return decodePage(*bytes, charset);
   }

@@ -16,8 +16,8 @@ class TextBrowserHtmlView final : public QTextBrowser, public HtmlView {
   void navigate_(const QUrl& url) override;
   void loadBytes_(const QByteArray& bytes, const QString& mimeType, const QString& charset,
                   const QUrl& base) override;
-  void back() override { backward(); }
-  void forward() override { QTextBrowser::forward(); }
+  void back() override;
+  void forward() override;
   bool canGoBack() const override { return isBackwardAvailable(); }
   bool canGoForward() const override { return isForwardAvailable(); }
   void reload() override { QTextBrowser::reload(); }

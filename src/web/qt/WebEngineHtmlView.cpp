@@ -100,7 +100,12 @@ struct WebEngineHtmlView::Parts {
   bool flagWaiting = false;
   bool flagTimedOut = false;
   QUrl givenBase;  // the base of a page given as bytes, while it is shown
-  QUrl givenUrl;   // the address it was loaded at (a data: or scheme address)
+  QUrl givenUrl;   // the address it was loaded at (its base, or the scheme's address)
+
+  // The engine names a page given as data by a data: address or its base.
+  bool isGivenPage_(const QUrl& url) const {
+    return url == givenUrl || url.scheme() == QStringLiteral("data");
+  }
 
   // Runs ask (which starts the engine on its answer and calls done with it)
   // and waits for the answer with events running, up to the time limit. Not
@@ -165,7 +170,7 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent, HtmlViewHooks hooks)
                             d->flagTimedOut ||
                             (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
                              info.errorCode() >= 400);
-        if (info.url() != d->givenUrl) d->givenBase.clear();
+        if (!d->isGivenPage_(info.url())) d->givenBase.clear();
         if (d->hooks.loaded) d->hooks.loaded(!failed, url());
       });
   QObject::connect(d->page, &QWebEnginePage::urlChanged, d->view, [this](const QUrl&) {
@@ -173,7 +178,13 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent, HtmlViewHooks hooks)
   });
 }
 
-WebEngineHtmlView::~WebEngineHtmlView() = default;
+WebEngineHtmlView::~WebEngineHtmlView() {
+  // The engine's objects go with the hooks they call: the page before its
+  // profile, then the view.
+  d->loadTimer.stop();
+  delete d->page;
+  delete d->view;
+}
 
 QWidget* WebEngineHtmlView::widget() { return d->view; }
 
@@ -212,7 +223,7 @@ void WebEngineHtmlView::stop() { d->page->triggerAction(QWebEnginePage::Stop); }
 bool WebEngineHtmlView::isBusy() const { return d->flagLoading; }
 
 QUrl WebEngineHtmlView::url() const {
-  if (d->givenBase.isValid() && d->page->url() == d->givenUrl) return d->givenBase;
+  if (d->givenBase.isValid() && d->isGivenPage_(d->page->url())) return d->givenBase;
   return d->page->url();
 }
 
