@@ -94,6 +94,7 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
                                     : storedText(url.toString(QUrl::FullyEncoded)));
   };
   hooks.progress = [this](int percent) {
+    if (percent < 100) flagLoaded = false;  // a load the page began itself (a link, a redirect)
     if (percent < 100)
       StaticText1->setText(QStringLiteral("Loading %1% ").arg(percent) +
                            sjisToQString(currentAddress()));
@@ -299,8 +300,9 @@ void TFrameWB::onLoaded_(bool ok, const std::string& address) {
     message_("Failure: " + address);
     return;
   }
-  if (!aPendingCaption.empty()) {
+  if (!aPendingCaption.empty()) {  // for the page given, not for pages after it
     putCaption_(aPendingCaption);
+    aPendingCaption.clear();
     return;
   }
   putCaption_(address);

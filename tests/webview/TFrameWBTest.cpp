@@ -1,6 +1,10 @@
 // The web frame with each HtmlView: links against vrk-tool links, saving
 // the document, large memo pages, history and failed loads.
 #include <QStatusBar>
+#ifdef VRK_WEBENGINE
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
 #include <filesystem>
 
 #include "WebViewTestSupport.h"
@@ -148,6 +152,33 @@ TEST_P(TFrameWBTest, RelativeAddressesFromTheHolderFolderWithoutChangingDirector
   EXPECT_EQ(frame->currentAddress(), dir.file("near.html"));
   EXPECT_EQ(currentDirectory_(), before);
 }
+
+#ifdef VRK_WEBENGINE
+TEST_P(TFrameWBTest, AMemoPageFollowsLinksToLocalFilesButItsScriptsCannotReadThem) {
+  if (!engine()) GTEST_SKIP() << "the text browser runs no scripts";
+  dir.write("secret.txt", "secret");
+  const std::string next = dir.write("next.html", "<html><body>next page</body></html>");
+  ASSERT_EQ(showHTMLInFormWB_(
+                *form, "memo",
+                "<html><body><a href=\"next.html\">next</a><script>var r = 'read';"
+                "try { var x = new XMLHttpRequest(); x.open('GET', 'secret.txt', false); x.send();"
+                " if (x.responseText != 'secret') r = 'blocked'; } catch (e) { r = 'blocked'; }"
+                "document.title = r;</script></body></html>",
+                dir.path() + "/"),
+            0);
+  TFrameWB& frame = webWindow();
+  ASSERT_TRUE(waitLoaded(frame));
+  std::string page;
+  ASSERT_GT(frame.saveDocument_(page), 0);
+  EXPECT_NE(page.find("<title>blocked</title>"), std::string::npos) << page;
+
+  dynamic_cast<QWebEngineView&>(*frame.view().widget())
+      .page()
+      ->runJavaScript(QStringLiteral("document.links[0].click()"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.caption() == next; }, 30000)) << frame.caption();
+  EXPECT_EQ(frame.currentAddress(), next);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Views, TFrameWBTest, ::testing::ValuesIn(htmlViewKinds()),
                          [](const auto& info) { return info.param; });

@@ -79,6 +79,13 @@ class Page final : public QWebEnginePage {
       }
       return false;
     }
+    // Local pages may not reach other local files themselves, so that their
+    // scripts cannot read the user's files; a link the user follows to one
+    // is loaded by the view instead.
+    if (isMainFrame && url.isLocalFile() && type == NavigationTypeLinkClicked) {
+      QTimer::singleShot(0, this, [this, url] { load(url); });
+      return false;
+    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
   }
 
