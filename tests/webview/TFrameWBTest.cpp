@@ -1,6 +1,8 @@
 // The web frame with each HtmlView: links against vrk-tool links, saving
 // the document, large memo pages, history and failed loads.
+#include <QLabel>
 #include <QStatusBar>
+#include <QTextCursor>
 #ifdef VRK_WEBENGINE
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -9,6 +11,7 @@
 
 #include "WebViewTestSupport.h"
 #include "model/ContentsTestSupport.h"
+#include "shell/TFormContentView.h"
 #include "platform/Path.h"
 #include "platform/SJ.h"
 #include "text/Basic.h"
@@ -151,6 +154,39 @@ TEST_P(TFrameWBTest, RelativeAddressesFromTheHolderFolderWithoutChangingDirector
   ASSERT_TRUE(waitLoaded(*frame));
   EXPECT_EQ(frame->currentAddress(), dir.file("near.html"));
   EXPECT_EQ(currentDirectory_(), before);
+}
+
+TEST_P(TFrameWBTest, TheMenuCommandsShowTheWindowTheSelectionAndTheContentView) {
+  EXPECT_EQ(form->runCommandNamed_("UIShowFormWB"), 0);
+  EXPECT_TRUE(getFormWB(*form)->isVisible());
+  EXPECT_EQ(message(), "Show FormWB ");
+
+  showNode("words", {"<b>" + SJ("日本") + "</b> rest"}, {});
+  QPlainTextEdit* memo = editor().memoEditor();
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(11, QTextCursor::KeepAnchor);  // "<b>日本</b>"
+  memo->setTextCursor(cursor);
+  memo->setFocus();
+  EXPECT_EQ(form->runCommandNamed_("UISEL2WB"), 0);
+  TFrameWB& frame = webWindow();
+  ASSERT_TRUE(waitLoaded(frame));
+  EXPECT_EQ(frame.caption(), "Selected: <b>" + SJ("日本") + "</b>");
+  std::string page;
+  ASSERT_GT(frame.saveDocument_(page), 0);
+  EXPECT_NE(page.find(SJ("日本")), std::string::npos);
+
+  EXPECT_EQ(form->runCommandNamed_("UIMemoNode2WB"), 0);
+  ASSERT_TRUE(waitLoaded(frame));
+  EXPECT_EQ(frame.caption(), "words");
+
+  EXPECT_EQ(form->runCommandNamed_("T_ContentView"), 0);
+  auto* view = form->findChild<TFormContentView*>(QStringLiteral("FormContentView"));
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->caption()->text().toStdString(), "words");
+  EXPECT_TRUE(view->textBox()->isVisibleTo(view));  // no Content-Type: plain text
+  EXPECT_NE(view->textBox()->toPlainText().toStdString().find("rest"), std::string::npos);
 }
 
 #ifdef VRK_WEBENGINE
