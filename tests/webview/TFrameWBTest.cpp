@@ -165,7 +165,7 @@ TEST_P(TFrameWBTest, TheMenuCommandsShowTheWindowTheSelectionAndTheContentView) 
   QPlainTextEdit* memo = editor().memoEditor();
   QTextCursor cursor = memo->textCursor();
   cursor.setPosition(0);
-  cursor.setPosition(11, QTextCursor::KeepAnchor);  // "<b>日本</b>"
+  cursor.setPosition(9, QTextCursor::KeepAnchor);  // "<b>日本</b>"
   memo->setTextCursor(cursor);
   memo->setFocus();
   EXPECT_EQ(form->runCommandNamed_("UISEL2WB"), 0);
