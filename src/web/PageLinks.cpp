@@ -219,7 +219,8 @@ int listPageLinks_(std::string_view page, const std::string& pageUrl, StringList
     for (const std::string& attr : tag.attrs) {
       const auto equal = attr.find('=');
       if (equal == std::string::npos || !sameText_(trim_(attr.substr(0, equal)), "href")) continue;
-      href = unquote_(trim_(attr.substr(equal + 1)));
+      const std::string value = trim_(attr.substr(equal + 1));
+      href = unquote_(value, !value.empty() && value.front() == '\'' ? '\'' : '"');
       hasHref = true;
       break;
     }

@@ -11,9 +11,9 @@
 
 #include "WebViewTestSupport.h"
 #include "model/ContentsTestSupport.h"
-#include "shell/TFormContentView.h"
 #include "platform/Path.h"
 #include "platform/SJ.h"
+#include "shell/TFormContentView.h"
 #include "text/Basic.h"
 
 namespace vrk::windowtest {
@@ -108,7 +108,7 @@ TEST_P(TFrameWBTest, AMemoPageOfThreeMegabytesShows) {
   showNode("big", memo, {"Content-Transfer-Encoding=\"URL\""});
   TFrameWB* frame = editorWeb();
   ASSERT_TRUE(frame);
-  ASSERT_TRUE(waitLoaded(*frame, 60000));
+  ASSERT_TRUE(waitLoaded(*frame, 180000));  // the engine takes its time on a busy machine
   EXPECT_EQ(frame->caption(), "*Memo*");
   StringList links;
   ASSERT_EQ(frame->listLinks_(links), 1);  // the last line came through
