@@ -5,8 +5,8 @@
 
 #include "Bench.h"
 #ifdef VRK_BENCH_GUI
-#include "Open.h"
 #include "Brace.h"
+#include "Open.h"
 #include "Views.h"
 #endif
 

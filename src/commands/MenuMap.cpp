@@ -138,7 +138,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kMemoNode, "", "Number", "UINumberMemo"},
       {kMemoNode, "", "NoDup", "UINoDupMemo"},
       {kMemoNode, "", "Mark Dup", "UIMarkDupMemo"},
-      {kMemoNode, "", "->Web Browser", "UIMemoNode2WB", kLater},
+      {kMemoNode, "", "->Web Browser", "UIMemoNode2WB"},
       {kMemoNode, "", "Eval", "UIEvalMemo"},
 
       // --- NewNode
@@ -213,7 +213,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kMarkWord, "", "Check Holder", "UICheckHolder2SEL"},
       {kMarkWord, "", "TAGWordList", "UITAGWordList"},
       {kMarkWord, "", "TBLUID", "UITBLUID2SEL"},
-      {kMarkWord, "", "->Web Browser", "UISEL2WB", kLater},
+      {kMarkWord, "", "->Web Browser", "UISEL2WB"},
       {kMarkWord, "", "Eval", "UIEval"},
 
       // --- Jump
@@ -253,7 +253,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kWindow, "", "cmd.exe", "UIStartCmd", kMenuNone, kTerminalHint},
       {kWindow, "", "Log", "showFormLog"},
       {kWindow, "", "FileList", "UIShowFileList"},
-      {kWindow, "", "Web Browser", "UIShowFormWB", kLater},
+      {kWindow, "", "Web Browser", "UIShowFormWB"},
       {kWindow, "", "Mark Word", "UIShowMarkWord"},
       {kWindow, "", "Express", "UIShowExpress"},
 
@@ -286,7 +286,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {"T2", "", "DevelopNote", "T_Log(DevelopNote)"},
       {"T2", "", "Manaul(Internet E)", "UIShowManual", kMenuNone, kManualHint},
       {"T2", "", "Manual(Local)", "UIShowManual", kMenuNone, kManualHint},
-      {"T2", "", "ContentView", "T_Log(ContentView)"},
+      {"T2", "", "ContentView", "T_ContentView"},
       {"T2", "", "Uninstall", "T_Log(Uninstall)"},
       {"T2", "", "Export HTML", "T_ExportHTML"},
       {"T2", "", "Export Calender GXP", "T_ExportCalenderGXP"},

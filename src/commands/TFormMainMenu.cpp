@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "commands/MenuMap.h"
+#include "commands/WebCommands.h"
 #include "model/MemoHolder.h"
 #include "platform/SjisBridge.h"
 #include "platform/qt/QtColour.h"
@@ -137,6 +138,10 @@ void TFormMainMenu::bindCommands_() {
   // The script host
   bind("UIEval", [this] { return UIEval(); });
   bind("UIEvalMemo", [this] { return UIEvalMemo(); });
+  bind("UIMemoNode2WB", [this] { return UIMemoNode2WB(*this); });
+  bind("UISEL2WB", [this] { return UISEL2WB(*this); });
+  bind("UIShowFormWB", [this] { return UIShowFormWB(*this); });
+  bind("T_ContentView", [this] { return T_ContentView(*this); });
   bind("UIPPADefine2SEL", [this] { return UIPPADefine2SEL(); });
   bind("UIVersion2SEL", [this] { return UIVersion2SEL(); });
   bind("UIFileMXA2SEL", [this] { return UIFileMXA2SEL(); });

@@ -64,6 +64,9 @@ class TFormMainScript : public TFormMainBaseVRK {
   void formCreate() override;
 
   int UI2Model() override;
+  // The frame whose selection the commands edit: the current node's own
+  // window, else the main editor.
+  TFrameMemoNode* selectionFrame_();
   void updateCaption() override;
   int showCurMemoNodeInList() override;
   void Model2UI() override;
@@ -442,9 +445,6 @@ class TFormMainScript : public TFormMainBaseVRK {
   int exploreNodeFile_(std::initializer_list<std::string_view> keys, std::string_view emptyMessage);
   int openNodeFile_(std::string_view key, std::string_view emptyMessage,
                     std::string_view missingMessage);
-  // The frame whose selection the commands edit: the current node's own
-  // window, else the main editor.
-  TFrameMemoNode* selectionFrame_();
   // A creation command: its task, a node of the kind (under the current node
   // when asChild), the closing message with suffix, or failure.
   int newNodeCommand_(std::string_view command, std::string_view task, std::string_view name,

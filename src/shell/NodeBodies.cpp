@@ -12,6 +12,7 @@
 #include "platform/qt/QtSjis.h"
 #include "shell/TFrameBraceTree.h"
 #include "shell/TFrameImage.h"
+#include "shell/TFrameWB.h"
 #include "text/CharEX.h"
 #include "text/StringEX.h"
 
@@ -77,6 +78,9 @@ void registerStandardBodies() {
   });
   registerNodeBody_(BodyKind::Tree, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
     return new TFrameBraceTree(frame, parent);
+  });
+  registerNodeBody_(BodyKind::Web, [](TFrameMemoNode& frame, QWidget* parent) -> TNodeBody* {
+    return new TFrameWB(&frame, nullptr, parent);
   });
 }
 

@@ -56,7 +56,8 @@ using BodyMaker = std::function<TNodeBody*(TFrameMemoNode& frame, QWidget* paren
 // restores the stand-in. Frames ask for a viewer on first need, so a maker
 // registered at start-up serves every frame.
 void registerNodeBody_(BodyKind kind, BodyMaker maker);
-// The program's own viewers (the picture frame, the brace tree), registered at start.
+// The program's own viewers (the picture frame, the web frame, the brace
+// tree), registered at start.
 void registerStandardBodies();
 TNodeBody* makeNodeBody_(BodyKind kind, TFrameMemoNode& frame, QWidget* parent);
 const char* bodyKindName_(BodyKind kind);

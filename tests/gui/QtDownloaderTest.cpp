@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "LocalHttpServer.h"
 #include "MainWindowTestSupport.h"
 #include "model/ContentsTestSupport.h"
 #include "model/MemoBasic.h"
@@ -21,47 +22,6 @@ namespace {
 
 using contenttest::readBytes;
 using contenttest::writeBytes;
-
-// A loopback port nobody listens on right now.
-int freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
-
-bool accepts(int port) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-  return socket.waitForConnected(200);
-}
-
-// python3 -m http.server over a folder, for the life of the object.
-class LocalHttpServer {
- public:
-  explicit LocalHttpServer(const std::string& folder) : port_(freePort()) {
-    server_.setProgram("python3");
-    server_.setArguments({"-m", "http.server", "--bind", "127.0.0.1", "--directory",
-                          QString::fromStdString(folder), QString::number(port_)});
-    server_.setStandardOutputFile(QProcess::nullDevice());
-    server_.setStandardErrorFile(QProcess::nullDevice());
-    server_.start();
-    if (!server_.waitForStarted(5000)) return;
-    for (int i = 0; i < 100 && !accepts(port_); ++i) QThread::msleep(50);
-  }
-  ~LocalHttpServer() {
-    server_.terminate();
-    server_.waitForFinished(5000);
-  }
-
-  bool running() const { return server_.state() == QProcess::Running && accepts(port_); }
-  std::string url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-  }
-
- private:
-  int port_;
-  QProcess server_;
-};
 
 // One server over a folder for the suite: a page of 100,000 random bytes and
 // "sub/", which http.server reaches from "/sub" by a redirect.

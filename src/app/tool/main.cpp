@@ -8,6 +8,7 @@
 #include "app/tool/ToolCommon.h"
 #include "app/tool/ToolGrep.h"
 #include "app/tool/ToolHtml.h"
+#include "app/tool/ToolLinks.h"
 #include "app/tool/ToolMail.h"
 #include "app/tool/ToolMarkup.h"
 #include "app/tool/ToolMenuMap.h"
@@ -17,6 +18,7 @@
 #ifdef VRK_TOOL_QT
 #include "app/tool/ToolPrint.h"
 #include "app/tool/ToolRunScript.h"
+#include "web/qt/HtmlView.h"
 #endif
 #include "app/tool/ToolScript.h"
 
@@ -54,6 +56,11 @@ constexpr Command kCommands[] = {
      "a bulky block kept whole) and its data lines. With --poser the blocks of deltas, "
      "geomcustom and vertsgroup stay whole, as for a \"Poser\" node. A text that does not "
      "read whole (a stray \"}\", blocks nested deeper than 1000) exits 1 with the reason."},
+    {"links", vrk::tool::runLinks, "links FILE           the targets of a page's links",
+     "The href of every \"a\" element of a page (FILE, read as Shift_JIS) in document order, "
+     "one a line, resolved against the file's own "
+     "address as a browser resolves them: file:///... for relative ones, a \"base\" element "
+     "moving the base. Other elements with an href (area, link) are not listed."},
     {"dump", vrk::tool::runDump, "dump FILE            memo file, package or holder as JSON",
      "A memo file (.mxa, .mxv, .maz) with its holders, or a holder file (.mxh, .mhz), as "
      "JSON; any of them also as FILE.z. A file that did not read whole (cut short, not "
@@ -196,6 +203,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VRK_TOOL_QT
+  // run-script makes the real main window, web frames included.
+  vrk::prepareHtmlViewsBeforeApplication();
+#endif
   if (argc < 2) return usage();
   const std::string name = argv[1];
   if (argc == 2 && (name == "--help" || name == "-h")) {

@@ -5,6 +5,7 @@
 #include "app/Manual.h"
 #include "commands/TFormMainRegular14.h"
 #include "shell/Startup.h"
+#include "web/qt/HtmlView.h"
 
 #ifndef VRK_VERSION
 #define VRK_VERSION "0"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  vrk::prepareHtmlViewsBeforeApplication();
   return vrk::runVrk(argc, argv, [](const vrk::Services& services) {
     return std::unique_ptr<vrk::TFormMainBaseVRK>(vrk::TFormMainRegular14::create(services));
   });
