@@ -5,7 +5,7 @@
 namespace vrk {
 
 std::string pageRefusal_(const TFrameMemoNode& frame, const MemoNode& node, LoadedPage* page) {
-  const auto* source = dynamic_cast<const TPageSource*>(frame.shownBody());
+  auto* source = dynamic_cast<TPageSource*>(frame.shownBody());
   if (!source) return "no web page is shown";
   LoadedPage loaded = source->loadedPage();
   if (loaded.node != &node) return "the page shown is another node's";

@@ -24,7 +24,9 @@ struct LoadedPage {
 class TPageSource {
  public:
   virtual ~TPageSource() = default;
-  virtual LoadedPage loadedPage() const = 0;
+  // The page's source and links are read from the view (events run while
+  // it answers) only when the page can serve.
+  virtual LoadedPage loadedPage() = 0;
 };
 
 // Why the frame's page cannot serve `node`: no web body shown, another

@@ -182,6 +182,8 @@ std::string TFrameWB::offlinePagePath() const {
 
 void TFrameWB::show_(const BodyRequest& request) {
   flagLoaded = false;
+  flagOffline = false;
+  aShownNode = request.node;
   if (request.data) {  // a GIF picture
     loadContent_(*request.data, request.contentType);
     return;
@@ -207,6 +209,7 @@ void TFrameWB::navigate_(std::string_view address) {
     target = expandFileName_(target, base.empty() ? currentDirectory_() : base);
   if (aView->isBusy()) aView->stop();
   flagLoaded = false;
+  flagOffline = false;
   aPendingCaption.clear();
   const QUrl url = hasScheme(target) ? QUrl(sjisToQString(target), QUrl::TolerantMode)
                                      : fileUrlOf(normalizePath_(target));
@@ -278,6 +281,19 @@ std::string TFrameWB::currentAddress() const {
 }
 
 bool TFrameWB::isLoaded() const { return flagLoaded; }
+
+LoadedPage TFrameWB::loadedPage() {
+  LoadedPage page;
+  page.node = aShownNode.get();
+  page.address = currentAddress();
+  page.loading = !flagLoaded || isBusy();
+  page.offline = flagOffline;
+  if (page.node && !page.loading && !page.offline) {
+    saveDocument_(page.html);
+    listLinks_(page.links);
+  }
+  return page;
+}
 bool TFrameWB::isBusy() const { return aView->isBusy(); }
 
 void TFrameWB::putCaption_(std::string_view text) {
@@ -319,6 +335,7 @@ void TFrameWB::showOffline_(std::string_view address, bool tell) {
   if (tell) message_("Disable Access Internet. " + std::string(address));
   const std::string page = offlinePagePath();
   flagLoaded = false;
+  flagOffline = true;
   putPageCaption_("Disable Access Internet. " + std::string(address));
   if (isFile_(page))
     aView->navigate_(fileUrlOf(page));

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/LiveRegistry.h"
 #include "shell/NodeBodies.h"
+#include "shell/PageSource.h"
 #include "text/StringList.h"
 
 class QCursor;
@@ -24,7 +26,7 @@ class TFormWB;
 class TFrameMemoNode;
 struct Services;
 
-class TFrameWB final : public QWidget, public TNodeBody {
+class TFrameWB final : public QWidget, public TNodeBody, public TPageSource {
   Q_OBJECT
 
  public:
@@ -36,6 +38,8 @@ class TFrameWB final : public QWidget, public TNodeBody {
   // --- TNodeBody
   QWidget* widget() override { return this; }
   void show_(const BodyRequest& request) override;
+  // --- TPageSource: the page of the node shown, for its children
+  LoadedPage loadedPage() override;
 
   // --- operations (texts and addresses are Shift_JIS)
   // An address or a local path; an empty one is the base directory, one
@@ -119,6 +123,8 @@ class TFrameWB final : public QWidget, public TNodeBody {
   std::string aCaption;         // the caption line's bytes
   std::string aPendingCaption;  // shown instead of the address when the page given ends
   bool flagLoaded = false;
+  bool flagOffline = false;      // the off-line page stands in for the address
+  WeakRef<MemoNode> aShownNode;  // whose address or page was shown
 };
 
 }  // namespace vrk

@@ -15,6 +15,7 @@
 #include "platform/SJ.h"
 #include "shell/TFormContentView.h"
 #include "text/Basic.h"
+#include "text/StringEX.h"
 
 namespace vrk::windowtest {
 namespace {
@@ -65,6 +66,41 @@ TEST_P(TFrameWBTest, LinksAreTheAnchorsVrkToolLinksLists) {
   EXPECT_EQ(links, expected);
   EXPECT_EQ(count, 5);  // the area, the name-only anchor and the picture are no links
   EXPECT_EQ(links.at(2), "file://" + dir.path() + "/site/%E6%97%A5%E6%9C%AC.html");
+}
+
+// The page a URL node shows gives it children: its links, its source; the
+// off-line page gives none.
+TEST_P(TFrameWBTest, TheNodesPageGivesItsLinksAndSourceAsChildren) {
+  std::filesystem::create_directory(dir.file("site"));
+  const std::string page = dir.write("site/index.html", fixturePage());
+  MemoNode& node =
+      showNode("page", {}, {"Content-Transfer-Encoding=\"URL\"", "Filename=" + quoted_(page)});
+  TFrameWB* web = editorWeb();
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(waitLoaded(*web));
+  StringList expected;
+  web->listLinks_(expected);
+
+  EXPECT_GT(form->UINewChildLinks(), 0);
+  MemoNode* links = form->getCurHolder()->findNode_("LINKS " + page);
+  ASSERT_NE(links, nullptr) << message();
+  EXPECT_EQ(links->aMemo, expected);
+  EXPECT_EQ(links->getField_("Link"), quoted_(page));
+
+  form->gotoMemoNode(&node);
+  ASSERT_TRUE(waitLoaded(*editorWeb()));
+  EXPECT_GT(form->UINewChildSource(), 0);
+  EXPECT_EQ(message().rfind("Done: New Child DownLoaded : ", 0), 0u) << message();
+
+  form->CheckBoxInternet->setChecked(false);
+  MemoNode& far = showNode("far", {}, {"Content-Transfer-Encoding=\"URL\"",
+                                       "Filename=\"http://127.0.0.1:9/far\""});
+  settle(500);
+  const int count = form->getCurHolder()->countOfNodes();
+  EXPECT_EQ(form->UINewChildLinks(), -3);
+  EXPECT_EQ(message(), "Failure: New Child DownLoaded : the off-line page is shown");
+  EXPECT_EQ(form->getCurHolder()->countOfNodes(), count);
+  EXPECT_EQ(form->getCurMemoNode(), &far);
 }
 
 TEST_P(TFrameWBTest, NoDocumentNothingToReadOrSave) {
