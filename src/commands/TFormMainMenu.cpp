@@ -217,6 +217,34 @@ void TFormMainMenu::bindCommands_() {
     return textIntoSelection_("UIStatusBar2SEL",
                               qStringToSjis(StatusPanels[2]->text()).value_or(std::string()));
   });
+  // The views' pop-up menus: the node's place, the tree's levels and children
+  bind("UIMoveNodeTop", [this] { return UIMoveNode_(NodeMove::Top); });
+  bind("UIMoveNodeUp", [this] { return UIMoveNode_(NodeMove::Up); });
+  bind("UIMoveNodeDown", [this] { return UIMoveNode_(NodeMove::Down); });
+  bind("UIMoveNodeBottom", [this] { return UIMoveNode_(NodeMove::Bottom); });
+  bind("UIMoveNodeIn", [this] { return UIMoveNodeLevel_(true); });
+  bind("UIMoveNodeOut", [this] { return UIMoveNodeLevel_(false); });
+  bind("UINewShadow", [this] { return UINewShadow(); });
+  bind("UINewRootNode", [this] { return UINewRootNode(); });
+  bind("UIMakeRootNode", [this] { return UIMakeRootNode(); });
+  bind("UINewChilds", [this] { return UINewChilds(); });
+  bind("UIListLevel0", [this] { return UIListNodes_(NodeListing::TopLevel); });
+  bind("UIListLevel0Plus", [this] { return UIListNodes_(NodeListing::All); });
+  bind("UIListChild1", [this] { return UIListNodes_(NodeListing::Children); });
+  bind("UIListChild", [this] { return UIListNodes_(NodeListing::Descendants); });
+  bind("UIUpdateLevel", [this] { return UIUpdateLevel(); });
+  bind("UIExpandAll", [this] { return UIExpand_(true, false); });
+  bind("UIUnexpandAll", [this] { return UIExpand_(false, false); });
+  bind("UIExpandChild1", [this] { return UIExpand_(true, true); });
+  bind("UIUnexpandChild1", [this] { return UIExpand_(false, true); });
+  bind("UISortChild1", [this] { return reorderChildren_("Sort Child", false); });
+  bind("UIReverseChild1", [this] { return reorderChildren_("Reverse Child", true); });
+  bind("UISetParentVariable", [this] { return UISetParentVariable_(false); });
+  bind("UIChildSetParentVariable", [this] { return UISetParentVariable_(true); });
+  bind("UIChildSetRelativePath", [this] { return UIChildSetRelativePath(); });
+  bind("UIChildExtractFilename", [this] { return UIChildExtractFilename(); });
+  bind("UISetQuery", [this] { return UISetQuery(); });
+  bind("UIJumpQuery", [this] { return UIJumpQuery(); });
   // [Holder] and [MemoNode] Extra, the memo of the node shown, [MarkWord] lists
   bind("UISortMemoHolder", [this] { return UISortMemoHolder(); });
   bind("UIReverseMemoHolder", [this] { return UIReverseMemoHolder(); });
@@ -354,8 +382,8 @@ void TFormMainMenu::bindCommands_() {
   bind("T_Debug", [this] { return T_Debug(); });
   for (const char* item :
        {"CurMemo", "Report", "UI2Model", "Model2UI", "Holders.count", "FrameMemoNode", "NodesList",
-        "NodesList+", "PrintTest", "ModeHoldersMngr", "messageDo_", "DevelopNote", "ContentView",
-        "Uninstall", "SDI", "RepareUID"})
+        "NodesList+", "PrintTest", "ModeHoldersMngr", "messageDo_", "DevelopNote", "Uninstall",
+        "SDI", "RepareUID"})
     bind("T_Log(" + std::string(item) + ")", [this, item] { return T_Log_(item); });
 }
 

@@ -224,6 +224,28 @@ class TFormMainScript : public TFormMainBaseVRK {
   // one question; the number written.
   int UISaveEachOver();
 
+  // --- the node's place in the views (TFormMainScriptTree.cpp)
+  // Among its siblings in the tree, else among all nodes.
+  enum class NodeMove { Top, Up, Down, Bottom };
+  int UIMoveNode_(NodeMove move);
+  // In: a child of the sibling before it; out: a sibling after its parent.
+  int UIMoveNodeLevel_(bool in);
+  int UINewShadow();     // a Shadow node of the current one, by its UID
+  int UINewRootNode();   // a new node at the tree's top level
+  int UIMakeRootNode();  // the current node moved to the top level
+  int UINewChilds();     // a child of the current node per memo line
+  // Node names at the selection: top-level ones, all (indented by level),
+  // the current node's children, or all below it (indented).
+  enum class NodeListing { TopLevel, All, Children, Descendants };
+  int UIListNodes_(NodeListing listing);
+  int UIUpdateLevel();  // field Level = the depth in the tree
+  int UIExpand_(bool expand, bool childOnly);
+  int UISetParentVariable_(bool children);  // Filename in "$Parent" form
+  int UIChildSetRelativePath();
+  int UIChildExtractFilename();
+  int UISetQuery();   // the holder's QueryNode: the current node
+  int UIJumpQuery();  // to the QueryNode
+
   // --- the memo of the node shown (TFormMainScriptMemo.cpp)
   int UIRenameMemoNode();
   int UIReadOnlyMemoNode();
@@ -440,6 +462,10 @@ class TFormMainScript : public TFormMainBaseVRK {
   int editSEL_(std::string_view command, const SelectionEdit& edit);
   // The same edit on the whole memo of the node shown.
   int editMemo_(std::string_view command, const SelectionEdit& edit);
+  int reorderChildren_(std::string_view task, bool reverse);
+  // change on the current node, or on its children, when not read-only.
+  int changeNodes_(std::string_view task, bool childrenOnly,
+                   const std::function<void(MemoHolder&, MemoNode&)>& change);
   int reorderHolder_(std::string_view task,
                      const std::function<void(std::vector<MemoNode*>&)>& reorder);
   int exploreNodeFile_(std::initializer_list<std::string_view> keys, std::string_view emptyMessage);
@@ -476,7 +502,7 @@ class TFormMainScript : public TFormMainBaseVRK {
 
   int startProgram_(std::string_view command, std::string_view iniKey,
                     const std::vector<std::string>& fallbacks);
-  std::vector<WeakRef<MemoNode>> aJumpList;      // pushed nodes, oldest first
+  std::vector<WeakRef<MemoNode>> aJumpList;  // pushed nodes, oldest first
   TFormPropatyHost& propatyHost_();
   std::shared_ptr<TFormPropatyHost> aPropatyHost;  // the window, as the dialogs see it
   TFormHolder2* aFormHolder2 = nullptr;            // child windows

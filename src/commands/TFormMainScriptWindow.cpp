@@ -15,7 +15,6 @@
 #include "commands/TFormMarkWord.h"
 #include "markup/qt/TFormTAGLParser.h"
 #include "model/IniFile.h"
-#include "model/TContent.h"
 #include "platform/Path.h"
 #include "platform/qt/QtPrinters.h"
 #include "platform/qt/QtSjis.h"
@@ -426,15 +425,6 @@ const std::map<std::string_view, Report>& reports() {
          lines.push_back("ini file " + iniFilePath_(form.aSettings.programDir));
          lines.push_back("data folder " + programDataDir());
          lines.push_back("temporary folder " + form.getTempDir());
-       }},
-      {"ContentView",
-       [](TFormMainScript& form, StringList& lines) {
-         MemoNode* node = form.getCurMemoNode();
-         const TContent* content = node ? node->aContent.get() : nullptr;
-         if (!content) return lines.push_back("ContentView: no content");
-         lines.push_back("ContentView: fileName=\"" + content->fileName + "\" Content-Type=\"" +
-                         content->contentType +
-                         "\" size=" + std::to_string(content->aData ? content->aData->size() : 0));
        }},
       {"Uninstall",
        [](TFormMainScript&, StringList& lines) {

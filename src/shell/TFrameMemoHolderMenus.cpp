@@ -11,6 +11,7 @@
 
 #include "shell/TFormMainBaseVRK.h"
 #include "shell/TFrameMemoHolder.h"
+#include "shell/TFrameMemoNode.h"
 
 namespace vrk {
 namespace {
@@ -81,13 +82,15 @@ void TFrameMemoHolder::buildMenus_() {
   const auto command = [this](const char* name) {
     return [this, name] { aForm.runCommandNamed_(name); };
   };
-  const Action none;
+  const Action copyName = [this] {
+    if (auto* editor = dynamic_cast<TFrameMemoNode*>(FrameMemoNode1)) editor->copyName();
+  };
 
   std::vector<MenuItem> lb = {{"New/Text", newText},
                               {"New/URL", command("UINewNodeURL")},
                               {"New/Image", command("UINewNodeImage")},
                               {"New/Screen", command("UINewNodeImageScreen")},
-                              {"Rename/Dialog", none},
+                              {"Rename/Dialog", command("UIRenameMemoNode")},
                               {"Rename/●", name(N::MarkCircle)},
                               {"Rename/★", name(N::MarkStar)},
                               {"Rename/Cut1", name(N::Cut1)},
@@ -102,10 +105,10 @@ void TFrameMemoHolder::buildMenus_() {
                        {"MoveTo", command("UIMove1To")},
                        {"Delete", remove},
                        {"Read Window", command("UIShowFormMemoNodeReadOnly")},
-                       {"Top", none},
-                       {"UP", none},
-                       {"Down", none},
-                       {"Bottom", none},
+                       {"Top", command("UIMoveNodeTop")},
+                       {"UP", command("UIMoveNodeUp")},
+                       {"Down", command("UIMoveNodeDown")},
+                       {"Bottom", command("UIMoveNodeBottom")},
                        {"SaveAs", command("UISaveAsMemoNode")},
                        {"Scan Holder", command("UIShowScanMemoHolder")},
                        {"Scan Node", command("UIShowScanMemoNode")}});
@@ -116,7 +119,7 @@ void TFrameMemoHolder::buildMenus_() {
       {"New/URL", command("UINewNodeURL")},
       {"New/Image", command("UINewNodeImage")},
       {"New/Screen", command("UINewNodeImageScreen")},
-      {"New/Shadow", none},
+      {"New/Shadow", command("UINewShadow")},
       {"New Child/Clone", command("UICloneMemoNodeAndChild")},
       {"New Child/Text", command("UINewChild")},
       {"New Child/URL", command("UINewChildURL")},
@@ -137,7 +140,7 @@ void TFrameMemoHolder::buildMenus_() {
       {"New Child/HTML2", command("UINewChildHTML2")},
       {"New Child/HTML Calendar", command("UIHolderHTMLNotYet")},
       {"New Child/HTML Page", command("UIHolderHTMLNotYet")},
-      {"Rename/Dialog", none},
+      {"Rename/Dialog", command("UIRenameMemoNode")},
       {"Rename/●", name(N::MarkCircle)},
       {"Rename/★", name(N::MarkStar)},
       {"Rename/Cut1", name(N::Cut1)},
@@ -150,39 +153,39 @@ void TFrameMemoHolder::buildMenus_() {
     tv.push_back({clonePaths[static_cast<std::size_t>(n - 1)], clone(n)});
   tv.insert(tv.end(), {{clonePaths[9], clone(10)},
                        {"Clone/X", cloneAsked},
-                       {"Copy Name", none},
+                       {"Copy Name", copyName},
                        {"CopyTo", command("UICopy1To")},
                        {"MoveTo", command("UIMove1To")},
                        {"Delete", remove},
-                       {"Extra/Open Link", none},
-                       {"Extra/Open Filename", none},
+                       {"Extra/Open Link", command("UIOpenLink")},
+                       {"Extra/Open Filename", command("UIOpenFilename")},
                        {"Extra/Read Window", command("UIShowFormMemoNodeReadOnly")},
                        {"Extra/Other Window", command("UIShowFormMemoNode")},
-                       {"Extra/Set Relative Path", none},
-                       {"Extra/Set $Parent", none},
-                       {"TreeView/List Level=0", none},
-                       {"TreeView/List Level=0+", none},
-                       {"TreeView/Expand All", none},
-                       {"TreeView/Unexpand", none},
-                       {"TreeView/Update Level", none},
-                       {"TreeView/New RootNode", none},
-                       {"Child1/List", none},
-                       {"Child1/Sort", none},
-                       {"Child1/Reverse", none},
-                       {"Child1/Set Relative Path", none},
-                       {"Child1/Set $Parent", none},
-                       {"Child1/ExtractFilename", none},
-                       {"Child1/New Childs", none},
-                       {"Child1/Expand", none},
-                       {"Child1/Unexpand", none},
-                       {"Child/List", none},
-                       {"Child/New RootNode", none},
-                       {"Top", none},
-                       {"UP", none},
-                       {"Down", none},
-                       {"Bottom", none},
-                       {"->", none},
-                       {"<-", none}});
+                       {"Extra/Set Relative Path", command("UISetRelativePath")},
+                       {"Extra/Set $Parent", command("UISetParentVariable")},
+                       {"TreeView/List Level=0", command("UIListLevel0")},
+                       {"TreeView/List Level=0+", command("UIListLevel0Plus")},
+                       {"TreeView/Expand All", command("UIExpandAll")},
+                       {"TreeView/Unexpand", command("UIUnexpandAll")},
+                       {"TreeView/Update Level", command("UIUpdateLevel")},
+                       {"TreeView/New RootNode", command("UINewRootNode")},
+                       {"Child1/List", command("UIListChild1")},
+                       {"Child1/Sort", command("UISortChild1")},
+                       {"Child1/Reverse", command("UIReverseChild1")},
+                       {"Child1/Set Relative Path", command("UIChildSetRelativePath")},
+                       {"Child1/Set $Parent", command("UIChildSetParentVariable")},
+                       {"Child1/ExtractFilename", command("UIChildExtractFilename")},
+                       {"Child1/New Childs", command("UINewChilds")},
+                       {"Child1/Expand", command("UIExpandChild1")},
+                       {"Child1/Unexpand", command("UIUnexpandChild1")},
+                       {"Child/List", command("UIListChild")},
+                       {"Child/New RootNode", command("UIMakeRootNode")},
+                       {"Top", command("UIMoveNodeTop")},
+                       {"UP", command("UIMoveNodeUp")},
+                       {"Down", command("UIMoveNodeDown")},
+                       {"Bottom", command("UIMoveNodeBottom")},
+                       {"->", command("UIMoveNodeIn")},
+                       {"<-", command("UIMoveNodeOut")}});
   aMenuTV = buildMenu(this, "TV", tv, aForm);
 
   std::vector<MenuItem> lv = {{"New/Text", newText},
@@ -203,13 +206,13 @@ void TFrameMemoHolder::buildMenus_() {
                        {"ViewStyle/SmallIcon", [this] { setListStyle_(ListStyle::SmallIcon); }},
                        {"ViewStyle/List", [this] { setListStyle_(ListStyle::List); }},
                        {"ViewStyle/Report", [this] { setListStyle_(ListStyle::Report); }},
-                       {"Set Query", none},
-                       {"Jump Query", none},
+                       {"Set Query", command("UISetQuery")},
+                       {"Jump Query", command("UIJumpQuery")},
                        {"Show Query", [this] { showQuery(); }},
-                       {"Top", none},
-                       {"Up", none},
-                       {"Down", none},
-                       {"Bottom", none}});
+                       {"Top", command("UIMoveNodeTop")},
+                       {"Up", command("UIMoveNodeUp")},
+                       {"Down", command("UIMoveNodeDown")},
+                       {"Bottom", command("UIMoveNodeBottom")}});
   aMenuLV = buildMenu(this, "LV", lv, aForm);
 
   // The mark items take their captions whenever their submenu opens.

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -18,7 +19,9 @@
 #include "gui/ViewTestSupport.h"
 #include "platform/SJ.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeBodies.h"
 #include "shell/TFrameMemoHolder.h"
+#include "shell/TFrameMemoNode.h"
 
 namespace vrk::windowtest {
 namespace {
@@ -447,6 +450,102 @@ TEST_F(TFrameMemoHolderTest, HTMLItemsOfTheTreePopUp) {
   EXPECT_EQ(form->getCurMemoNode()->getParentNode(), node);
   trigger(Kind::TV, "New Child/HTML Page");
   EXPECT_EQ(ports.prompter.asked.back().text, "Still not implemented. ");
+}
+
+// Every item of the three pop-up menus runs something: none is greyed out.
+TEST_F(TFrameMemoHolderTest, NoPopUpItemIsWithoutItsCommand) {
+  openMemoFile({{"A", {{"a1"}}}});
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      if (action->menu()) {
+        walk(action->menu());
+        continue;
+      }
+      EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+  };
+  for (Kind kind : {Kind::LB, Kind::TV, Kind::LV}) walk(frame().menu(kind));
+}
+
+// Top, UP, Down and Bottom move the node among all nodes of a flat view and
+// among its siblings in the tree; "->" and "<-" move it a level in and out.
+TEST_F(TFrameMemoHolderTest, TheNodeMovesWithinAFlatView) {
+  openMemoFile({{"A", {{"a1"}, {"a2"}, {"a3"}}}});
+  struct Case {
+    const char* item;
+    const char* order;
+  };
+  form->gotoMemoNode(&node(0, "a2"));
+  for (const Case& c : {Case{"Top", "a2 a1 a3"}, Case{"Down", "a1 a2 a3"},
+                        Case{"Bottom", "a1 a3 a2"}, Case{"UP", "a1 a2 a3"}}) {
+    trigger(Kind::LB, c.item);
+    EXPECT_EQ(names(0), c.order) << c.item;
+    EXPECT_EQ(current(), "a2") << c.item;
+  }
+  EXPECT_TRUE(holder(0).flagChanged);
+  form->gotoMemoNode(&node(0, "a1"));
+  trigger(Kind::LB, "UP");
+  EXPECT_EQ(message(), "Don't Move.");
+}
+
+TEST_F(TFrameMemoHolderTest, TheNodeMovesAmongItsSiblingsAndLevelsInTheTree) {
+  openMemoFile({{"T", {{"r", "U1"}, {"c1", "U2", "U1"}, {"c2", "U3", "U1"}, {"s", "U4"}}, kTree}});
+  form->gotoMemoNode(&node(0, "c2"));
+  trigger(Kind::TV, "UP");  // among its siblings only
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c2 .c1 s");
+  trigger(Kind::TV, "->");  // into the sibling before it
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c1 ..c2 s");
+  EXPECT_EQ(node(0, "c2").getField_("ParentNodeID"), "\"U2\"");
+  trigger(Kind::TV, "<-");
+  trigger(Kind::TV, "<-");  // out of the tree to the top level, after its parent
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c1 c2 s");
+  EXPECT_EQ(node(0, "c2").getField_("ParentNodeID"), "");
+  trigger(Kind::TV, "<-");
+  EXPECT_EQ(message(), "Don't Move.");
+}
+
+TEST_F(TFrameMemoHolderTest, TheTreesLevelsChildrenAndShadows) {
+  openMemoFile({{"T", {{"r", "U1"}, {"b", "U2", "U1"}, {"a", "U3", "U1"}, {"s", "U4"}}, kTree}});
+  form->gotoMemoNode(&node(0, "r"));
+  trigger(Kind::TV, "Child1/Sort");
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .a .b s");
+  trigger(Kind::TV, "Child1/Reverse");
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .b .a s");
+  trigger(Kind::TV, "TreeView/Update Level");
+  EXPECT_EQ(node(0, "a").getField_("Level"), "\"1\"");
+  EXPECT_EQ(node(0, "s").getField_("Level"), "\"0\"");
+
+  // The lists go into the memo at the selection.
+  QPlainTextEdit* memo =
+      dynamic_cast<TFrameMemoNode&>(form->getFrameMemoHolder()->nodeEditor()).memoEditor();
+  memo->clear();
+  trigger(Kind::TV, "TreeView/List Level=0+");
+  EXPECT_EQ(memo->toPlainText().trimmed(), "r\n\tb\n\ta\ns");
+  memo->clear();
+  trigger(Kind::TV, "Child1/List");
+  EXPECT_EQ(memo->toPlainText().trimmed(), "b\na");
+  memo->clear();
+
+  // A shadow of the current node finds it by its UID.
+  trigger(Kind::TV, "New/Shadow");
+  MemoNode& shadow = *form->getCurMemoNode();
+  EXPECT_EQ(shadow.getField_("Content-Transfer-Encoding"), "\"Shadow\"");
+  EXPECT_EQ(resolveShadow_(shadow), &node(0, "r"));
+
+  form->gotoMemoNode(&node(0, "a"));
+  trigger(Kind::TV, "Child/New RootNode");
+  EXPECT_EQ(node(0, "a").getParentNode(), nullptr);
+}
+
+TEST_F(TFrameMemoHolderTest, SetQueryAndJumpQueryOfTheList) {
+  openMemoFile({{"L", {{"q"}, {"x"}}, kList}});
+  form->gotoMemoNode(&node(0, "x"));
+  trigger(Kind::LV, "Set Query");
+  EXPECT_EQ(holder(0).getField_("QueryNode"), "\"x\"");
+  form->gotoMemoNode(&node(0, "q"));
+  trigger(Kind::LV, "Jump Query");
+  EXPECT_EQ(current(), "x");
 }
 
 }  // namespace

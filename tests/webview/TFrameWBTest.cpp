@@ -93,8 +93,8 @@ TEST_P(TFrameWBTest, TheNodesPageGivesItsLinksAndSourceAsChildren) {
   EXPECT_EQ(message().rfind("Done: New Child DownLoaded : ", 0), 0u) << message();
 
   form->CheckBoxInternet->setChecked(false);
-  MemoNode& far = showNode("far", {}, {"Content-Transfer-Encoding=\"URL\"",
-                                       "Filename=\"http://127.0.0.1:9/far\""});
+  MemoNode& far = showNode(
+      "far", {}, {"Content-Transfer-Encoding=\"URL\"", "Filename=\"http://127.0.0.1:9/far\""});
   settle(500);
   const int count = form->getCurHolder()->countOfNodes();
   EXPECT_EQ(form->UINewChildLinks(), -3);
