@@ -1,5 +1,7 @@
 #pragma once
 // Shared pieces of the vrk-bench subcommands.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,26 @@ class MemoHolder;
 }
 
 namespace vrk::bench {
+
+constexpr int kBestOfRuns = 5;
+
+// The best wall time of the rounds in seconds; setup runs untimed before each.
+template <class Setup, class Work>
+double bestOf(Setup&& setup, Work&& work) {
+  double best = 1e300;
+  for (int i = 0; i < kBestOfRuns; ++i) {
+    setup();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+template <class Work>
+double bestOf(Work&& work) {
+  return bestOf([] {}, work);
+}
 
 // n nodes with fields, memo lines, comments, small binary contents and an
 // outline, the same for the same seed.

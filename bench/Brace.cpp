@@ -1,5 +1,6 @@
 // brace: the node editor's tree viewer against its memo editor on one memo.
 #include "Brace.h"
+#include "Views.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -83,12 +84,7 @@ int runBraceBench(const std::vector<std::string>& args) {
     if (args[i] == "--megabytes")
       megabytes = static_cast<std::size_t>(std::max(1, std::stoi(args[i + 1])));
 
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vrk-bench";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  const std::unique_ptr<QApplication> app = offscreenApplication_();
   FixedClock clock(LocalTime{2024, 12, 8, 10, 10, 10, 0});
   SeededRng rng(1);
   ScopedModelServices scope(ModelServices{&clock, &rng, nullptr, nullptr, {}});

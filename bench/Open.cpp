@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "Bench.h"
+#include "Views.h"
 #include "commands/TFormMainRegular14.h"
 #include "model/HolderFileIO.h"
 #include "model/MemoHolder.h"
@@ -29,21 +30,7 @@
 namespace vrk::bench {
 namespace {
 
-constexpr int kRuns = 5;
 constexpr int kHolders = 3;
-
-template <class Setup, class Work>
-double bestOf(Setup&& setup, Work&& work) {
-  double best = 1e300;
-  for (int i = 0; i < kRuns; ++i) {
-    setup();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
 
 std::string holderName(int i) { return "H" + std::to_string(i + 1); }
 
@@ -77,12 +64,7 @@ int runOpenBench(const std::vector<std::string>& args) {
   // As in views: freed memory stays with the process, for both sides alike.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vrk-bench";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  const std::unique_ptr<QApplication> app = offscreenApplication_();
 
   const QTemporaryDir temp;
   if (!temp.isValid()) throw std::runtime_error("no temporary folder");

@@ -20,20 +20,6 @@
 namespace vrk::bench {
 namespace {
 
-constexpr int kRuns = 5;
-
-template <class F>
-double bestOf(F&& run) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 // Smooth gradients with noise, like a photograph more than a drawing.
 Picture photo(int width, int height) {
   Picture picture;

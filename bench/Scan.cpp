@@ -22,8 +22,6 @@
 namespace vrk::bench {
 namespace {
 
-constexpr int kRuns = 5;
-
 // Trail bytes 0x5C and 0x7C (表, ソ, ポ) are in on purpose: matches must
 // respect character boundaries at full speed.
 const std::vector<std::string>& lines() {
@@ -54,18 +52,6 @@ void generate(MemoHolder& holder, int n, const std::string& keyword) {
     if (i % 50 == 0) raw->aMemo.push_back("release " + keyword + " today");
     if (i % 3 == 0) raw->aComment = StringList{lines()[(i + 2) % 6], "see #" + std::to_string(i)};
   }
-}
-
-template <class F>
-double bestOf(F&& run) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
 }
 
 long gnuGrepCount(const std::string& keyword, const std::string& path) {

@@ -2,6 +2,8 @@
 // against a bare QListWidget and QTreeWidget given the same texts at once.
 #include "Views.h"
 
+#include "Bench.h"
+
 #include <malloc.h>
 #include <QApplication>
 #include <QListWidget>
@@ -19,25 +21,16 @@
 #include "shell/MemoHolderUI.h"
 
 namespace vrk::bench {
-namespace {
+namespace {}  // namespace
 
-constexpr int kRuns = 5;
-
-// Best wall time of the runs in seconds; setup runs untimed before each.
-template <class Setup, class Work>
-double bestOf(Setup&& setup, Work&& work) {
-  double best = 1e300;
-  for (int i = 0; i < kRuns; ++i) {
-    setup();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+std::unique_ptr<QApplication> offscreenApplication_() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "vrk-bench";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance()) return nullptr;
+  return std::make_unique<QApplication>(argc, argv);
 }
-
-}  // namespace
 
 int runViewsBench(const std::vector<std::string>& args) {
   int n = 100000;
@@ -48,12 +41,7 @@ int runViewsBench(const std::vector<std::string>& args) {
   // side pays for first-touch page faults (costly under virtualisation).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vrk-bench";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  const std::unique_ptr<QApplication> app = offscreenApplication_();
 
   FixedClock clock(LocalTime{2024, 12, 8, 10, 10, 10, 0});
   SeededRng rng(1);

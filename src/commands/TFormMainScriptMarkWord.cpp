@@ -154,9 +154,7 @@ int TFormMainScript::UIOneLine() {
 
 int TFormMainScript::UISortSEL() {
   return editSEL_("UISortSEL", [](StringList& lines) -> std::optional<std::string> {
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-      return lowerCase_(a) < lowerCase_(b);
-    });
+    sortLines_(&lines);
     return "Done: Sort " + std::to_string(lines.size());
   });
 }

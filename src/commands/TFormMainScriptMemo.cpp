@@ -4,7 +4,6 @@
 // they reach the node with the next commit and can be undone.
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <algorithm>
 
 #include "commands/TFormMainScript.h"
 #include "model/MemoHolder.h"
@@ -13,7 +12,6 @@
 #include "shell/CommandFrame.h"
 #include "shell/TFrameMemoNode.h"
 #include "text/Basic.h"
-#include "text/CharEX.h"
 #include "text/LineLists.h"
 #include "text/StringEX.h"
 
@@ -79,9 +77,7 @@ int TFormMainScript::UIClearMemo() {
 
 int TFormMainScript::UISortMemo() {
   return editMemo_("UISortMemo", [](StringList& lines) -> std::optional<std::string> {
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-      return lowerCase_(a) < lowerCase_(b);
-    });
+    sortLines_(&lines);
     return "Done: Sort " + std::to_string(lines.size());
   });
 }

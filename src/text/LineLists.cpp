@@ -170,6 +170,16 @@ int numberLines_(StringList* lines, std::string_view format, int start) {
   return static_cast<int>(lines->size());
 }
 
+void sortLines_(StringList* lines) {
+  if (!lines) return;
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(lines->size());
+  for (std::string& line : *lines) keyed.emplace_back(lowerCase_(line), std::move(line));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) (*lines)[i] = std::move(keyed[i].second);
+}
+
 int sortUnique_(StringList* lines) {
   if (!lines) return 0;
   std::vector<std::pair<std::string, std::string>> keyed;

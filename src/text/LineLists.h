@@ -58,6 +58,8 @@ std::string autoNumberFormat_(std::size_t lineCount);
 // Sorted with letter case ignored (lines equal but for case then by their
 // bytes), every line exactly equal to the next one removed; the number removed.
 int sortUnique_(StringList* lines);
+// Sorted with letter case ignored; lines equal but for case keep their order.
+void sortLines_(StringList* lines);
 // "* " before every line exactly equal to the line before it (as that line
 // was before marking); the number marked.
 int markDuplicates_(StringList* lines);
