@@ -239,6 +239,8 @@ class TFormMainScript : public TFormMainBaseVRK {
   enum class NodeListing { TopLevel, All, Children, Descendants };
   int UIListNodes_(NodeListing listing);
   int UIUpdateLevel();  // field Level = the depth in the tree
+  // The current node's children sorted by name, or reversed.
+  int reorderChildren_(std::string_view task, bool reverse);
   int UIExpand_(bool expand, bool childOnly);
   int UISetParentVariable_(bool children);  // Filename in "$Parent" form
   int UIChildSetRelativePath();
@@ -462,7 +464,6 @@ class TFormMainScript : public TFormMainBaseVRK {
   int editSEL_(std::string_view command, const SelectionEdit& edit);
   // The same edit on the whole memo of the node shown.
   int editMemo_(std::string_view command, const SelectionEdit& edit);
-  int reorderChildren_(std::string_view task, bool reverse);
   // change on the current node, or on its children, when not read-only.
   int changeNodes_(std::string_view task, bool childrenOnly,
                    const std::function<void(MemoHolder&, MemoNode&)>& change);

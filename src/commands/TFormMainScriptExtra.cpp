@@ -1,8 +1,6 @@
 // The one-line commands of the [Holder] and [MemoNode] "Extra" menus: the
-// holder's order and names, the node's file and link (explored, opened,
+// holder's names from a field, the node's file and link (explored, opened,
 // checked, reloaded, run), and Save Each Over of the checked nodes.
-#include <algorithm>
-
 #include "commands/TFormMainScript.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
@@ -40,36 +38,7 @@ std::vector<MemoNode*> nodesInOrder(const MemoHolder& holder) {
 
 }  // namespace
 
-// --- the holder's order and names
-
-int TFormMainScript::reorderHolder_(std::string_view task,
-                                    const std::function<void(std::vector<MemoNode*>&)>& reorder) {
-  return runCommand_(*this, {task, kChangeChecks | kRefreshAfter}, [&] {
-    MemoHolder* holder = getCurHolder();
-    TaskScope scope(*this, task);
-    if (!scope.began()) return kRefusedBusy;
-    std::vector<MemoNode*> nodes = nodesInOrder(*holder);
-    reorder(nodes);
-    holder->reorderNodes_(nodes);
-    holder->flagChanged = true;
-    scope.end_("Done: " + std::string(task) + " " + std::to_string(nodes.size()));
-    return static_cast<int>(nodes.size());
-  });
-}
-
-int TFormMainScript::UISortMemoHolder() {
-  return reorderHolder_("UISortMemoHolder", [](std::vector<MemoNode*>& nodes) {
-    std::stable_sort(nodes.begin(), nodes.end(), [](const MemoNode* a, const MemoNode* b) {
-      return lowerCase_(a->getName()) < lowerCase_(b->getName());
-    });
-  });
-}
-
-int TFormMainScript::UIReverseMemoHolder() {
-  return reorderHolder_("UIReverseMemoHolder", [](std::vector<MemoNode*>& nodes) {
-    std::reverse(nodes.begin(), nodes.end());
-  });
-}
+// --- the holder's names
 
 int TFormMainScript::UIField2Name() {
   return runCommand_(*this, {"UIField2Name", kChangeChecks | kRefreshAfter}, [this] {

@@ -1,13 +1,15 @@
-// The commands of the node views' pop-up menus that work on the node's place
-// in the holder: moving it (top, up, down, bottom; in and out of a tree
-// level), shadows and root nodes, the levels and children of the tree (lists,
-// sorting, paths, new children, expanding), and the list's query node.
+// The commands on the nodes' order and places in the holder: the holder
+// sorted and reversed, and the views' pop-up items: moving a node (top, up,
+// down, bottom; in and out of a tree level), shadows and root nodes, the
+// levels and children of the tree (lists, sorting, paths, new children,
+// expanding), and the list's query node.
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "commands/TFormMainScript.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "platform/Path.h"
 #include "shell/CommandFrame.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/MemoNodeUI.h"
@@ -72,12 +74,46 @@ void placeBeside(std::vector<MemoNode*>& order, MemoNode* moved, MemoNode* ancho
   order.insert(at, moved);
 }
 
+void sortByName(std::vector<MemoNode*>& nodes) {
+  std::stable_sort(nodes.begin(), nodes.end(), [](const MemoNode* a, const MemoNode* b) {
+    return lowerCase_(a->getName()) < lowerCase_(b->getName());
+  });
+}
+
 QTreeWidgetItem* treeItemOf(MemoNode* node) {
   auto* ui = dynamic_cast<MemoNodeUI*>(node);
   return ui ? ui->aUITN : nullptr;
 }
 
 }  // namespace
+
+// --- the holder's order
+
+int TFormMainScript::reorderHolder_(std::string_view task,
+                                    const std::function<void(std::vector<MemoNode*>&)>& reorder) {
+  return runCommand_(*this, {task, kChangeChecks | kRefreshAfter}, [&] {
+    MemoHolder* holder = getCurHolder();
+    TaskScope scope(*this, task);
+    if (!scope.began()) return kRefusedBusy;
+    std::vector<MemoNode*> nodes = nodesOf(*holder);
+    reorder(nodes);
+    holder->reorderNodes_(nodes);
+    holder->flagChanged = true;
+    scope.end_("Done: " + std::string(task) + " " + std::to_string(nodes.size()));
+    return static_cast<int>(nodes.size());
+  });
+}
+
+int TFormMainScript::UISortMemoHolder() {
+  return reorderHolder_("UISortMemoHolder",
+                        [](std::vector<MemoNode*>& nodes) { sortByName(nodes); });
+}
+
+int TFormMainScript::UIReverseMemoHolder() {
+  return reorderHolder_("UIReverseMemoHolder", [](std::vector<MemoNode*>& nodes) {
+    std::reverse(nodes.begin(), nodes.end());
+  });
+}
 
 // --- moving the node
 
@@ -305,20 +341,18 @@ int TFormMainScript::reorderChildren_(std::string_view task, bool reverse) {
     MemoNode* parent = getCurMemoNode();
     if (!parent) return -9;
     std::vector<MemoNode*> order = nodesOf(*holder);
-    std::vector<std::size_t> slots;
+    std::vector<std::size_t> places;
     std::vector<MemoNode*> children;
     for (std::size_t i = 0; i < order.size(); ++i)
       if (order[i]->getParentNode() == parent) {
-        slots.push_back(i);
+        places.push_back(i);
         children.push_back(order[i]);
       }
     if (reverse)
       std::reverse(children.begin(), children.end());
     else
-      std::stable_sort(children.begin(), children.end(), [](const MemoNode* a, const MemoNode* b) {
-        return lowerCase_(a->getName()) < lowerCase_(b->getName());
-      });
-    for (std::size_t i = 0; i < slots.size(); ++i) order[slots[i]] = children[i];
+      sortByName(children);
+    for (std::size_t i = 0; i < places.size(); ++i) order[places[i]] = children[i];
     holder->reorderNodes_(order);
     holder->flagChanged = true;
     Model2UI();

@@ -1,5 +1,6 @@
 // The web frame with each HtmlView: links against vrk-tool links, saving
 // the document, large memo pages, history and failed loads.
+#include <QCheckBox>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTextCursor>
