@@ -227,7 +227,8 @@ void TFrameMemoNode::showBody() {
     case BodyChoice::Show::Picture:
     case BodyChoice::Show::GifPage: {
       // A GIF page is made from the bytes in memory: no file is written.
-      request.data = &*shown->aContent->aData;
+      // An empty picture has no data: the frame shows it blank.
+      if (shown->aContent && shown->aContent->aData) request.data = &*shown->aContent->aData;
       TNodeBody* body =
           bodyOf_(choice.show == BodyChoice::Show::Picture ? BodyKind::Picture : BodyKind::Web);
       body->show_(request);

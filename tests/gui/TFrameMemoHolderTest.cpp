@@ -494,13 +494,17 @@ TEST_F(TFrameMemoHolderTest, TheNodeMovesAmongItsSiblingsAndLevelsInTheTree) {
   form->gotoMemoNode(&node(0, "c2"));
   trigger(Kind::TV, "UP");  // among its siblings only
   EXPECT_EQ(viewtest::outline(holder(0)), "r .c2 .c1 s");
+  trigger(Kind::TV, "->");  // the first child has no sibling before it
+  EXPECT_EQ(message(), "Don't Move.");
+  form->gotoMemoNode(&node(0, "c1"));
   trigger(Kind::TV, "->");  // into the sibling before it
-  EXPECT_EQ(viewtest::outline(holder(0)), "r .c1 ..c2 s");
-  EXPECT_EQ(node(0, "c2").getField_("ParentNodeID"), "\"U2\"");
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c2 ..c1 s");
+  EXPECT_EQ(node(0, "c1").getField_("ParentNodeID"), "\"U3\"");
   trigger(Kind::TV, "<-");
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c2 .c1 s");
   trigger(Kind::TV, "<-");  // out of the tree to the top level, after its parent
-  EXPECT_EQ(viewtest::outline(holder(0)), "r .c1 c2 s");
-  EXPECT_EQ(node(0, "c2").getField_("ParentNodeID"), "");
+  EXPECT_EQ(viewtest::outline(holder(0)), "r .c2 c1 s");
+  EXPECT_EQ(node(0, "c1").getField_("ParentNodeID"), "");
   trigger(Kind::TV, "<-");
   EXPECT_EQ(message(), "Don't Move.");
 }
