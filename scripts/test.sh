@@ -15,6 +15,9 @@ export UBSAN_OPTIONS=print_stacktrace=1
 ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$(nproc)" -L core
 # The windows' system libraries (D-Bus, fontconfig) keep allocations to the
-# end of the process: leaks are looked for in the core only.
-ASAN_OPTIONS=detect_leaks=0 \
+# end of the process: leaks are looked for in the core only. The web engine
+# (Chromium inside QtWebEngineCore) frees some of its own objects through a
+# base of another size, which the sized-delete check reports from within that
+# library: that check stays on for the core.
+ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$(nproc)" -L gui
