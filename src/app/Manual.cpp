@@ -1,6 +1,14 @@
 #include "app/Manual.h"
 
 #include <cctype>
+#include <cstdio>
+
+#ifndef VRK_VERSION
+#define VRK_VERSION "0"
+#endif
+#ifndef VRK_RELEASE_DATE
+#define VRK_RELEASE_DATE ""
+#endif
 
 namespace vrk::manual {
 namespace {
@@ -133,6 +141,18 @@ std::string roffText(const Page& page, std::string_view version, std::string_vie
     }
   }
   return out;
+}
+
+bool printStandardOption_(const Page& page, std::string_view option) {
+  if (option == "--help" || option == "-h")
+    std::fputs(helpText(page).c_str(), stdout);
+  else if (option == "--version")
+    std::printf("%s %s\n", page.name.c_str(), VRK_VERSION);
+  else if (option == "--man")
+    std::fputs(roffText(page, VRK_VERSION, VRK_RELEASE_DATE).c_str(), stdout);
+  else
+    return false;
+  return true;
 }
 
 }  // namespace vrk::manual

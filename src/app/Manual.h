@@ -38,6 +38,11 @@ std::string helpText(const Page& page);
 // The page as man(7) source; version and date go into its title line.
 std::string roffText(const Page& page, std::string_view version, std::string_view date);
 
+// The options every program answers alone on its command line: --help (-h)
+// prints helpText, --version the name and version, --man roffText. true
+// when option was one of them (and was printed).
+bool printStandardOption_(const Page& page, std::string_view option);
+
 // A usage line of the form "SYNOPSIS  summary" (two blanks or more between)
 // as an item; without such a gap all of it is the term.
 Item itemOfUsage_(std::string_view usage, std::string_view details = {});

@@ -1,6 +1,7 @@
 // The [MarkWord] commands: each changes the selected lines of the node
 // editor's active memo and puts them back in their place (an ordinary edit:
-// it reaches the node with the next commit). Operations of TFormMainScript.
+// it reaches the node with the next commit); the same edit of the whole memo
+// serves the [MemoNode] memo tools. Operations of TFormMainScript.
 #include <algorithm>
 #include <set>
 
@@ -33,6 +34,26 @@ std::string joined(const StringList& lines, std::string_view separator) {
   return text;
 }
 
+// The edit on the lines the frame's method hands it; its status text ends
+// the command, nullopt refuses it.
+int editLines(TFormMainScript& form, std::string_view command,
+              const std::function<std::optional<std::string>(StringList&)>& edit,
+              bool (TFrameMemoNode::*lines)(const std::function<bool(StringList&)>&)) {
+  return runCommand_(form, {command, kSelectionChecks}, [&] {
+    TFrameMemoNode* frame = form.selectionFrame_();
+    if (!frame) return -1;
+    std::string done = "Done: " + std::string(command);
+    const bool edited = (frame->*lines)([&](StringList& each) {
+      const std::optional<std::string> status = edit(each);
+      if (status) done = *status;
+      return status.has_value();
+    });
+    if (!edited) return -1;
+    form.messageDoing_(done);
+    return 0;
+  });
+}
+
 }  // namespace
 
 TFrameMemoNode* TFormMainScript::selectionFrame_() {
@@ -42,19 +63,11 @@ TFrameMemoNode* TFormMainScript::selectionFrame_() {
 }
 
 int TFormMainScript::editSEL_(std::string_view command, const SelectionEdit& edit) {
-  return runCommand_(*this, {command, kSelectionChecks}, [&] {
-    TFrameMemoNode* frame = selectionFrame_();
-    if (!frame) return -1;
-    std::string done = "Done: " + std::string(command);
-    const bool edited = frame->editSelectedLines_([&](StringList& lines) {
-      const std::optional<std::string> status = edit(lines);
-      if (status) done = *status;
-      return status.has_value();
-    });
-    if (!edited) return -1;
-    messageDoing_(done);
-    return 0;
-  });
+  return editLines(*this, command, edit, &TFrameMemoNode::editSelectedLines_);
+}
+
+int TFormMainScript::editMemo_(std::string_view command, const SelectionEdit& edit) {
+  return editLines(*this, command, edit, &TFrameMemoNode::editMemoLines_);
 }
 
 int TFormMainScript::UITrimSEL() {

@@ -50,23 +50,6 @@ int TFormMainScript::UIReadOnlyMemoNode() {
   });
 }
 
-int TFormMainScript::editMemo_(std::string_view command, const SelectionEdit& edit) {
-  constexpr unsigned kChecks = kCheckBusy | kCheckUIReadOnly | kCheckHolderReadOnly;
-  return runCommand_(*this, {command, kChecks}, [&] {
-    TFrameMemoNode* frame = selectionFrame_();
-    if (!frame || !getCurMemoNode()) return -9;
-    std::string done = "Done: " + std::string(command);
-    const bool edited = frame->editMemoLines_([&](StringList& lines) {
-      const std::optional<std::string> status = edit(lines);
-      if (status) done = *status;
-      return status.has_value();
-    });
-    if (!edited) return -1;
-    messageDoing_(done);
-    return 0;
-  });
-}
-
 int TFormMainScript::UIClearMemo() {
   return editMemo_("UIClearMemo", [](StringList& lines) -> std::optional<std::string> {
     const std::size_t count = lines.size();

@@ -22,13 +22,6 @@
 #endif
 #include "app/tool/ToolScript.h"
 
-#ifndef VRK_VERSION
-#define VRK_VERSION "0"
-#endif
-#ifndef VRK_RELEASE_DATE
-#define VRK_RELEASE_DATE ""
-#endif
-
 namespace {
 
 // One entry per command: --help, the error usage and the manual page
@@ -209,18 +202,7 @@ int main(int argc, char** argv) {
 #endif
   if (argc < 2) return usage();
   const std::string name = argv[1];
-  if (argc == 2 && (name == "--help" || name == "-h")) {
-    std::fputs(vrk::manual::helpText(toolPage()).c_str(), stdout);
-    return 0;
-  }
-  if (argc == 2 && name == "--version") {
-    std::printf("vrk-tool %s\n", VRK_VERSION);
-    return 0;
-  }
-  if (argc == 2 && name == "--man") {
-    std::fputs(vrk::manual::roffText(toolPage(), VRK_VERSION, VRK_RELEASE_DATE).c_str(), stdout);
-    return 0;
-  }
+  if (argc == 2 && vrk::manual::printStandardOption_(toolPage(), name)) return 0;
   const std::vector<std::string> args(argv + 2, argv + argc);
   for (const auto& c : kCommands)
     if (name == c.name) return c.run(args);

@@ -1,18 +1,10 @@
 // The desktop program: the start-up sequence and the message loop.
-#include <cstdio>
 #include <string>
 
 #include "app/Manual.h"
 #include "commands/TFormMainRegular14.h"
 #include "shell/Startup.h"
 #include "web/qt/HtmlView.h"
-
-#ifndef VRK_VERSION
-#define VRK_VERSION "0"
-#endif
-#ifndef VRK_RELEASE_DATE
-#define VRK_RELEASE_DATE ""
-#endif
 
 namespace {
 
@@ -74,21 +66,7 @@ vrk::manual::Page vrkPage() {
 
 int main(int argc, char** argv) {
   // Only the option alone: any other command line is a file name.
-  if (argc == 2) {
-    const std::string option = argv[1];
-    if (option == "--help" || option == "-h") {
-      std::fputs(vrk::manual::helpText(vrkPage()).c_str(), stdout);
-      return 0;
-    }
-    if (option == "--version") {
-      std::printf("vrk %s\n", VRK_VERSION);
-      return 0;
-    }
-    if (option == "--man") {
-      std::fputs(vrk::manual::roffText(vrkPage(), VRK_VERSION, VRK_RELEASE_DATE).c_str(), stdout);
-      return 0;
-    }
-  }
+  if (argc == 2 && vrk::manual::printStandardOption_(vrkPage(), argv[1])) return 0;
   vrk::prepareHtmlViewsBeforeApplication();
   return vrk::runVrk(argc, argv, [](const vrk::Services& services) {
     return std::unique_ptr<vrk::TFormMainBaseVRK>(vrk::TFormMainRegular14::create(services));
