@@ -1,7 +1,8 @@
 // Holder file reader on arbitrary bytes (text, bare zlib stream or a stream
 // after four bytes), then the writer. The first save may put in order what it
 // read (field keys trimmed, settings quoted, lines of blanks emptied); from the
-// second on, a file must read back and write the same bytes.
+// second on, a file must read back and write the same bytes. A text the
+// streaming reader takes must read the same through the whole tag tree.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "markup/TTAGNode.h"
 #include "model/HolderFileIO.h"
 #include "model/MemoHolder.h"
 #include "model/ModelServices.h"
@@ -19,6 +21,7 @@
 #include "platform/Ports.h"
 #include "support/CollectingMessageSink.h"
 #include "text/Basic.h"
+#include "text/CharEX.h"
 
 namespace {
 
@@ -62,6 +65,21 @@ std::string readAndWrite(std::string_view bytes) {
   return written(*listed.holder);
 }
 
+// The holder the tag tree reader makes of the whole text at once.
+std::string writtenThroughTree(std::string_view text) {
+  StringList words;
+  WordScanner(words, false).feed(text);
+  TTAGNode root;
+  StringList errors;
+  Listed listed;
+  if (TTAGNode::_FromXMLWordList_aOUT_(&root, words, errors) != 0) {
+    std::fprintf(stderr, "the tag tree reader refuses what the streaming reader took\n");
+    std::abort();
+  }
+  if (const TTAGNode* element = root.findTag_("Holder")) listed.holder->readTagNode_(*element);
+  return written(*listed.holder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringList errors;
   if (readHolderBytes_(*first.holder, bytes, errors) != 0) return 0;
   const std::string once = written(*first.holder);
+  const auto start = std::find_if_not(bytes.begin(), bytes.end(), [](char c) {
+    return isBlankByte(static_cast<unsigned char>(c));
+  });
+  if (start != bytes.end() && *start == '<') {
+    if (const std::string tree = writtenThroughTree(bytes); tree != once) differ(once, tree);
+  }
 
   const std::string twice = readAndWrite(once);
   if (const std::string again = readAndWrite(twice); again != twice) differ(twice, again);

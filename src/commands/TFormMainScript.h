@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "print/TStringsPrinter.h"
 #include "print/qt/StringsPrinting.h"
 #include "script/DErevAzozev.h"

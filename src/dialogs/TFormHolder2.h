@@ -8,9 +8,9 @@
 
 #include "dialogs/TFormPropaty.h"
 #include "dialogs/TFormPropatyParts.h"
-#include "model/LiveRegistry.h"
 #include "model/MemoHolder.h"
 #include "model/ShownLines.h"
+#include "model/WeakRef.h"
 
 class QCheckBox;
 class QComboBox;

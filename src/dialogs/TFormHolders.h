@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "dialogs/TFormPropaty.h"
-#include "model/LiveRegistry.h"
 #include "model/MemoFile.h"
+#include "model/WeakRef.h"
 
 class QAction;
 

@@ -3,9 +3,9 @@
 // (each with a "Copy" pop-up), "Explorer", its colour, and its memo.
 #include "dialogs/TFormPropaty.h"
 #include "dialogs/TFormPropatyParts.h"
-#include "model/LiveRegistry.h"
 #include "model/MemoFile.h"
 #include "model/ShownLines.h"
+#include "model/WeakRef.h"
 
 class QLineEdit;
 class QPlainTextEdit;

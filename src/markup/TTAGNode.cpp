@@ -70,68 +70,75 @@ constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
 
 }  // namespace
 
-// A word of the buffer goes to the list; the buffer is left empty. Short words
-// are copied so that the buffer keeps its room for the next one; a long one is
-// handed over whole rather than held twice.
-void WordScanner::cutWord() {
-  if (buffer_.capacity() <= kKeptRoom) {
-    words_.push_back(buffer_);
-  } else {
-    words_.push_back(std::move(buffer_));
-    buffer_ = std::string();
-  }
-  buffer_.clear();
+// After a word: the carried bytes go, and so does a long word's room.
+void WordScanner::dropCarried() {
+  if (carried_.capacity() > kKeptRoom)
+    carried_ = std::string();
+  else
+    carried_.clear();
 }
 
-// One streaming pass over the bytes, in pieces of any size. Runs of plain bytes
-// are appended at once.
+// One streaming pass over the bytes, in pieces of any size. A word that lies
+// in one run of the piece goes out as a view into it; only a word begun in an
+// earlier piece or cut by a line break is put together in carried_.
 void WordScanner::feed(std::string_view text) {
+  std::size_t from = 0;  // where the current word's bytes not yet carried begin
+  const auto word = [&](std::size_t to) -> std::string_view {
+    if (carried_.empty()) return text.substr(from, to - from);
+    carried_.append(text.substr(from, to - from));
+    return carried_;
+  };
   std::size_t i = 0;
   while (i < text.size()) {
     if (inQuote_) {  // breaks and ">" inside a quoted value belong to the tag
       const std::size_t close = text.find('"', i);
-      const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-      buffer_.append(text.substr(i, end - i));
       inQuote_ = close == std::string_view::npos;
-      i = end;
+      i = inQuote_ ? text.size() : close + 1;
       continue;
     }
     const bool* ends = inTag_ ? kRunEnds.tag : kRunEnds.text;
     std::size_t run = i;
     while (run < text.size() && !ends[static_cast<unsigned char>(text[run])]) ++run;
     if (run > i) {
-      buffer_.append(text.substr(i, run - i));
       breakOpen_ = false;
       i = run;
       continue;
     }
-    const char c = text[i++];
+    const char c = text[i];
     if (c == '\r' || c == '\n') {
-      // CR LF, LF CR, CR CR and LF LF are one break each.
+      // A break is no part of a word. CR LF, LF CR, CR CR and LF LF are one
+      // break each.
+      carried_.append(text.substr(from, i - from));
+      from = ++i;
       breakOpen_ = !breakOpen_;
       if (breakOpen_ && keepBreaks_ && !inTag_) {
-        if (!buffer_.empty()) cutWord();
-        words_.push_back("<CR/>");
+        if (!carried_.empty()) sink_(carried_);
+        dropCarried();
+        sink_("<CR/>");
       }
       continue;
     }
     breakOpen_ = false;
     if (!inTag_) {  // c is "<"
-      if (!isBlank_(buffer_)) cutWord();
-      if (buffer_.capacity() > kKeptRoom) buffer_ = std::string();  // after a long blank run
-      buffer_.assign(1, c);
+      const std::string_view pending = word(i);
+      if (!isBlank_(pending)) sink_(pending);
+      dropCarried();
+      from = i++;
       inTag_ = true;
       continue;
     }
-    buffer_ += c;
+    ++i;
     if (c == '>') {
       // From its "<" to its ">": nothing to trim.
-      cutWord();
+      sink_(word(i));
+      dropCarried();
+      from = i;
       inTag_ = false;
     } else {  // c is a double quote
       inQuote_ = true;
     }
   }
+  carried_.append(text.substr(from));
 }
 
 void toWordList_(const StringList& lines, StringList& words, bool keepBreaks) {
@@ -403,14 +410,20 @@ TTAGNode* TTAGNode::findTag_(std::string_view name) const {
   return nullptr;
 }
 
-std::string TTAGNode::getAttr_(std::string_view key) const {
-  std::string attrKey;
-  std::string value;
-  for (int i = 0; i < countOfAttrs(); ++i) {
-    splitAttrAt_(i, attrKey, value);
-    if (sameText_(attrKey, key)) return value;
+std::string attrValue_(const StringList& attrs, std::string_view key) {
+  for (const std::string_view attr : attrs) {
+    const std::size_t equals = attr.find('=');
+    if (equals == std::string_view::npos) {
+      if (sameText_(attr, key)) return {};
+    } else if (sameText_(trimView_(attr.substr(0, equals)), key)) {
+      return std::string(trimView_(attr.substr(equals + 1)));
+    }
   }
   return {};
+}
+
+std::string TTAGNode::getAttr_(std::string_view key) const {
+  return aAttrs ? attrValue_(*aAttrs, key) : std::string();
 }
 
 std::string TTAGNode::getAttrAt_(int index) const {

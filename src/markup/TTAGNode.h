@@ -5,6 +5,7 @@
 // Text is Shift_JIS bytes throughout. Error lines are appended to the
 // caller's list; nothing here raises or shows UI.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,19 +23,27 @@ namespace vrk {
 void toWordList_(const StringList& lines, StringList& words, bool keepBreaks);
 
 // The tokenizer behind toWordList_, fed in pieces of any size, so that a file
-// never has to become one list of lines or words. Each feed appends the words
-// it completed; what is still pending at the end is dropped.
+// never has to become one list of lines or words. Each word goes to the sink as
+// it is cut, as a view that lasts for that call only (mostly into the piece
+// fed, so that a word is not copied); what is still pending at the end is
+// dropped.
 class WordScanner {
  public:
-  WordScanner(StringList& words, bool keepBreaks) : words_(words), keepBreaks_(keepBreaks) {}
+  using Sink = std::function<void(std::string_view word)>;
+  WordScanner(Sink sink, bool keepBreaks) : sink_(std::move(sink)), keepBreaks_(keepBreaks) {}
+  // Words appended to words.
+  WordScanner(StringList& words, bool keepBreaks)
+      : WordScanner([&words](std::string_view word) { words.emplace_back(word); }, keepBreaks) {}
   void feed(std::string_view text);
 
  private:
-  void cutWord();
+  void dropCarried();
 
-  StringList& words_;
+  Sink sink_;
   const bool keepBreaks_;
-  std::string buffer_;
+  // The bytes of the current word that did not come in one run of the piece
+  // being fed: begun in an earlier piece or cut by a line break.
+  std::string carried_;
   bool inTag_ = false;
   bool inQuote_ = false;
   bool breakOpen_ = false;  // the last byte began a break that one more CR or LF completes
@@ -47,6 +56,10 @@ struct SplitTag {
   bool isEndTag = false;
 };
 SplitTag splitTag_(std::string_view word);
+
+// Raw value (quotes kept) of the first attribute string whose key matches
+// ignoring case; empty when none does.
+std::string attrValue_(const StringList& attrs, std::string_view key);
 
 // Attribute tokens (as split at blanks) to attribute strings key="value".
 StringList joinAttrs_(const StringList& tokens);
@@ -111,6 +124,9 @@ class TTAGNode {
     // 0, or -1 at an error (lines in errors); stop feeding after an error.
     int addWord_(std::string word);
     TTAGNode* current() const { return current_; }
+    // Counts words a caller read past this reader, so that error lines still
+    // give each word's place.
+    void skipWords_(std::size_t count) { index_ += count; }
 
    private:
     TTAGNode* current_;

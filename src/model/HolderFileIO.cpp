@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "markup/TTAGNode.h"
 #include "model/MemoHolder.h"
+#include "model/RecordReader.h"
 #include "platform/Path.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -13,8 +15,36 @@
 namespace vrk {
 namespace {
 
-// Bytes handed to the tokenizer at a time; its words are read before the next piece.
+// Bytes read from a file at a time.
 constexpr std::size_t kPiece = std::size_t(1) << 16;
+
+// Words kept back to back in one buffer, so that keeping one costs no allocation.
+class WordArena {
+ public:
+  void keep(std::string_view word) {
+    bytes_.append(word);
+    ends_.push_back(bytes_.size());
+  }
+  std::size_t count() const { return ends_.size(); }
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    std::size_t begin = 0;
+    for (const std::size_t end : ends_) {
+      visit(std::string_view(bytes_).substr(begin, end - begin));
+      begin = end;
+    }
+  }
+  // Empty again; a large record's room is given back.
+  void clear() {
+    if (bytes_.capacity() > kPiece) bytes_ = std::string();
+    bytes_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
 
 bool isPlainText(std::string_view bytes) {
   const auto first = std::find_if_not(bytes.begin(), bytes.end(), [](char c) {
@@ -23,23 +53,24 @@ bool isPlainText(std::string_view bytes) {
   return first != bytes.end() && *first == '<';
 }
 
-// One pass: text is fed in pieces, words go to the tag reader as they are
-// cut, and every finished child of the Holder element is staged and freed at
-// once. Nothing reaches the holder unless the whole text reads.
+// One pass: text is fed in pieces, and words are read as they are cut. A
+// record of the common shape goes straight into a node (RecordReader); any
+// other child of the Holder element goes through the tag reader and is staged
+// and freed as soon as it is finished. Nothing reaches the holder unless the
+// whole text reads.
 class HolderStream {
  public:
   HolderStream(MemoHolder& holder, StringList& errors, std::string_view source)
       : holder_(holder),
         errors_(errors),
         source_(source),
-        scanner_(words_, false),
+        scanner_([this](std::string_view word) { take(word); }, false),
         builder_(&root_, nullptr, errors) {}
 
   // 0, or -1 at a markup error.
   int feed(std::string_view text) {
-    for (std::size_t at = 0; at < text.size(); at += kPiece)
-      if (feedPiece(text.substr(at, kPiece)) != 0) return -1;
-    return 0;
+    scanner_.feed(text);
+    return failed_ ? -1 : 0;
   }
 
   // 0 when a Holder element was read and handed over, else -1.
@@ -61,19 +92,48 @@ class HolderStream {
   }
 
  private:
-  int feedPiece(std::string_view piece) {
-    scanner_.feed(piece);
-    for (std::string& word : words_) {
-      if (builder_.addWord_(std::move(word)) < 0) return -1;
-      TTAGNode* current = builder_.current();
-      if (element_) {
-        if (current == element_) drain();
-      } else if (current && current->aParent == &root_ && current->tagName == "Holder") {
-        element_ = current;
-      }
+  void take(std::string_view word) {
+    if (failed_) return;
+    if (record_.reading()) {
+      takeInRecord(word);
+    } else if (element_ && builder_.current() == element_ && record_.begin(word, holder_)) {
+      recordWords_.keep(word);
+    } else {
+      addWord(word);
     }
-    words_.clear();
-    return 0;
+  }
+
+  void takeInRecord(std::string_view word) {
+    recordWords_.keep(word);
+    switch (record_.take(word)) {
+      case RecordReader::Step::kTaken:
+        return;
+      case RecordReader::Step::kClosed:
+        holder_.readRecord_(record_.writtenName(), record_.finish(), read_);
+        builder_.skipWords_(recordWords_.count());
+        recordWords_.clear();
+        return;
+      case RecordReader::Step::kRefused:
+        // The tag reader reads the record again from its first word.
+        recordWords_.forEach([this](std::string_view kept) {
+          if (!failed_) addWord(kept);
+        });
+        recordWords_.clear();
+        return;
+    }
+  }
+
+  void addWord(std::string_view word) {
+    if (builder_.addWord_(std::string(word)) < 0) {
+      failed_ = true;
+      return;
+    }
+    TTAGNode* current = builder_.current();
+    if (element_) {
+      if (current == element_) drain();
+    } else if (current && current->aParent == &root_ && current->tagName == "Holder") {
+      element_ = current;
+    }
   }
 
   void drain() {
@@ -85,12 +145,14 @@ class HolderStream {
   MemoHolder& holder_;
   StringList& errors_;
   const std::string_view source_;
-  StringList words_;
   WordScanner scanner_;
   TTAGNode root_;
   TTAGNode::Builder builder_;
   TTAGNode* element_ = nullptr;  // the first Holder element of the root
+  RecordReader record_;
+  WordArena recordWords_;  // the words of the record being read, for a second reading
   MemoHolder::ReadState read_;
+  bool failed_ = false;
 };
 
 // Flags the holder by the outcome: -2 and -3 mark a file that must not be

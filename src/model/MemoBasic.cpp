@@ -415,13 +415,15 @@ int MemoBasic::writeMemo_(StringList& lines, std::string_view) const {
 }
 
 void MemoBasic::readFieldTag_(const TTAGNode& element) {
-  if (!element.aAttrs) return;
+  if (element.aAttrs) readFieldAttrs_(*element.aAttrs);
+}
+
+void MemoBasic::readFieldAttrs_(StringList attrs) {
   if (aFields.empty()) {
-    aFields = *element.aAttrs;
+    aFields = std::move(attrs);
     return;
   }
-  // Later Field elements merge into the fields read so far.
-  for (const std::string& attr : *element.aAttrs) {
+  for (const std::string& attr : attrs) {
     const std::size_t eq = attr.find('=');
     if (eq != std::string::npos) putField_(attr.substr(0, eq), attr.substr(eq + 1));
   }

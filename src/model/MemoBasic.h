@@ -79,6 +79,9 @@ class MemoBasic : public TObjectNamed {
   static int writeFieldLines_(const StringList& fields, StringList& lines, std::string_view indent);
   int writeMemo_(StringList& lines, std::string_view indent) const;
   void readFieldTag_(const TTAGNode& element);
+  // The attribute strings of one Field element: the first makes the fields,
+  // later ones merge into them.
+  void readFieldAttrs_(StringList attrs);
   // Text up to each BR becomes a line; an element it does not know stays in
   // the text as written (keepElementAsText_).
   void readCommentTag_(const TTAGNode& element);

@@ -656,17 +656,22 @@ void MemoHolder::readHolderEntry_(const std::string& text, const TTAGNode* eleme
   }
   const std::string tag = trim_(element->tagName);
   if (tag == "Record") {
-    const std::string written = element->getAttr_("name");
-    std::string name = unquote_(written);
-    if (name.empty()) name = nowText("yyyymmdd hhmmss") + " " + written;
     std::unique_ptr<MemoNode> node = createNode();
     node->readTagNode_(*element);
-    read.nodes.emplace_back(std::move(name), std::move(node));
+    readRecord_(element->getAttr_("name"), std::move(node), read);
   } else if (tag == "Field") {
     read.settings.readFieldTag_(*element);
   } else if (tag == "BR" && read.afterElement) {
     read.memo.emplace_back();
   }
+  read.afterElement = true;
+}
+
+void MemoHolder::readRecord_(std::string_view writtenName, std::unique_ptr<MemoNode> node,
+                             ReadState& read) {
+  std::string name = unquote_(writtenName);
+  if (name.empty()) name = nowText("yyyymmdd hhmmss") + " " + std::string(writtenName);
+  read.nodes.emplace_back(std::move(name), std::move(node));
   read.afterElement = true;
 }
 

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/LiveRegistry.h"
 #include "model/MemoBasic.h"
 #include "model/MemoHolderBase.h"
 #include "model/MemoNode.h"
 #include "model/TObjectParentEX.h"
+#include "model/WeakRef.h"
 #include "platform/Clock.h"
 
 namespace vrk {
@@ -199,6 +199,9 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   };
   // One child entry of a Holder element: its text, or its element when it is one.
   void readHolderEntry_(const std::string& text, const TTAGNode* element, ReadState& read);
+  // A node read from a Record element, named by its name attribute as written
+  // (quotes kept).
+  void readRecord_(std::string_view writtenName, std::unique_ptr<MemoNode> node, ReadState& read);
   // Merges the staged fields, appends the memo lines, adds the nodes in order
   // (addNode_), then sets the members from the fields: current node, sort and
   // kept flags, counters, times.

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 

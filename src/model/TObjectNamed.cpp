@@ -5,19 +5,28 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "model/LiveRegistry.h"
 #include "model/ModelServices.h"
 #include "model/TObjectParent.h"
+#include "model/WeakRef.h"
 #include "platform/SJ.h"
 
 namespace vrk {
 
 void showModelMessage_(const std::string& text) { modelServices().messages->showMessage(text); }
 
-TObjectNamed::TObjectNamed(TObjectNamed* owner)
-    : aOwner(owner), serial_(LiveRegistry::instance().enter(this)) {}
+TObjectNamed::TObjectNamed(TObjectNamed* owner) : aOwner(owner) {}
 
-TObjectNamed::~TObjectNamed() { LiveRegistry::instance().leave(this); }
+TObjectNamed::~TObjectNamed() {
+  if (liveToken_) {
+    liveToken_->kill();
+    liveToken_->release();
+  }
+}
+
+LiveToken* TObjectNamed::liveToken() const {
+  if (!liveToken_) liveToken_ = new LiveToken;
+  return liveToken_;
+}
 
 int TObjectNamed::clear() { return 0; }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Base of every model object. Its name is not kept here: the owner lists the
 // object under a name, and getName asks the owner for it.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vrk {
+
+class LiveToken;
 
 class TObjectNamed {
  public:
@@ -34,11 +35,11 @@ class TObjectNamed {
   static bool checkNIL(const TObjectNamed* object);
   // The class name without namespace, for messages.
   std::string className() const;
-  // Identity for WeakRef (model/LiveRegistry.h).
-  std::uint64_t serial() const { return serial_; }
+  // Shared with the WeakRefs to this object (model/WeakRef.h); made at the first.
+  LiveToken* liveToken() const;
 
  private:
-  std::uint64_t serial_;
+  mutable LiveToken* liveToken_ = nullptr;
 };
 
 // Shows a model message box (Shift_JIS text) through the model's message sink.

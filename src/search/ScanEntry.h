@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/LiveRegistry.h"
 #include "model/MemoNode.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "search/ScanEntry.h"
 #include "text/StringList.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "search/ScanEntry.h"
 #include "text/StringList.h"
 

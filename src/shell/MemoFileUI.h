@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/LiveRegistry.h"
 #include "model/MemoFile.h"
 #include "model/MemoNode.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 

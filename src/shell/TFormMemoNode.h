@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "model/AgentAPLAbs.h"
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "shell/TFrameMemoNode.h"
 
 class QAction;

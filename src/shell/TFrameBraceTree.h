@@ -11,7 +11,7 @@
 #include <string>
 
 #include "brace/BraceTree.h"
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "shell/NodeBodies.h"
 
 class QLabel;

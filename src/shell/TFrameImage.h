@@ -10,7 +10,7 @@
 
 #include "image/JpegCodec.h"
 #include "image/Picture.h"
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "shell/NodeBodies.h"
 
 class QCheckBox;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/NodeViews.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/LiveRegistry.h"
 #include "model/ShownLines.h"
+#include "model/WeakRef.h"
 #include "shell/FrameSlots.h"
 #include "shell/NodeBodies.h"
 #include "text/StringList.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 #include "shell/NodeBodies.h"
 #include "shell/PageSource.h"
 #include "text/StringList.h"

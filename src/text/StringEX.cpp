@@ -220,9 +220,14 @@ std::string unescapeXML_(std::string_view text) {
       at += charLengthAt(text, at);
       continue;
     }
-    const auto entity =
-        std::find_if(std::begin(kEntities), std::end(kEntities),
-                     [&](const auto& e) { return startsWithText_(text.substr(at), e.first); });
+    // The entities differ in their first letter (lower-cased by setting 0x20).
+    const auto entity = at + 1 < text.size()
+                            ? std::find_if(std::begin(kEntities), std::end(kEntities),
+                                           [&](const auto& e) {
+                                             return (text[at + 1] | 0x20) == e.first[1] &&
+                                                    startsWithText_(text.substr(at), e.first);
+                                           })
+                            : std::end(kEntities);
     if (entity == std::end(kEntities)) {
       ++at;
       continue;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/IniFile.h"
-#include "model/LiveRegistry.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "model/WeakRef.h"
 #include "platform/Path.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"

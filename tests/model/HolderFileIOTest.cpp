@@ -10,10 +10,11 @@
 #include <cstring>
 #include <random>
 
+#include "markup/TTAGNode.h"
 #include "model/ContentsTestSupport.h"
 #include "model/HolderFileIO.h"
-#include "model/ModelTestSupport.h"
 #include "model/MemoHolder.h"
+#include "model/ModelTestSupport.h"
 #include "model/TContent.h"
 #include "platform/SJ.h"
 #include "text/Basic.h"
@@ -397,6 +398,71 @@ TEST(HolderFileIORead, StrayTextNamelessRecordsMembersAndFileOrder) {
   EXPECT_EQ(holder.CountSave, 3);
   EXPECT_EQ(holder.TimeSaved, (LocalTime{2023, 1, 2, 3, 4, 5, 0}));
   EXPECT_EQ(holder.TimeReLoad, services.clock.now());  // absent: the time of reading
+}
+
+// What the tag tree reader makes of the whole text at once: the reference the
+// streaming reader must agree with.
+struct TreeRead {
+  explicit TreeRead(std::string_view text) {
+    StringList words;
+    WordScanner(words, false).feed(text);
+    TTAGNode root;
+    code = TTAGNode::_FromXMLWordList_aOUT_(&root, words, errors);
+    if (const TTAGNode* element = root.findTag_("Holder"); code == 0 && element)
+      listed.holder->readTagNode_(*element);
+  }
+  Listed listed;
+  StringList errors;
+  int code = 0;
+};
+
+TEST(HolderFileIORead, RecordsOfEveryShapeReadAsTheTagTreeReadsThem) {
+  FixedServices services;
+  // Record bodies: what a writer makes, then what hands and other programs
+  // make, where the streaming reader gives the record to the tag reader.
+  const std::string_view bodies[] = {
+      "<Field UID=\"1\" a=\"x &amp; y\"/>\r\nline &lt;1&gt;<BR/>\r\n<BR/>\r\ntail",
+      "<Field a=\"1\"/><Field b=\"2\" a=\"3\"/>memo<BR/>",
+      "before<Comment>\r\nc1<BR/>\r\nc2<BR/>\r\nlost</Comment>after<BR/>",
+      "<Comment>one<BR/></Comment><Comment>two<BR/></Comment><Comment/>",
+      "text across\r\nlines<BR/>and <b>bold</b> kept<BR/>",
+      "<Comment>x<b>y<BR/>z</b><BR/></Comment>",
+      "<BR>inside</BR><Field>ignored</Field><BR/>",
+      "a</BR/>b<BR />c< BR/>d<BR/>",
+      "<?pi x?><!-- note -->m<BR/>",
+      "<Field Content-Transfer-Encoding=\"base64\"/>AAEC<BR/>",
+      "</Comment>",
+      "<Comment></Record>",
+      "<Field a=\"1\"/></Other>",
+  };
+  for (const std::string_view body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string text =
+        "<Holder name=\"h\">\r\n<Record name=\"first\"><BR/></Record>\r\n"
+        "<Record name=\"r\">" +
+        std::string(body) + "</Record>\r\n<Record name=\"last\">m<BR/></Record>\r\n</Holder>\r\n";
+    Listed streamed;
+    StringList errors;
+    const int code = readHolderBytes_(*streamed.holder, text, errors);
+    const TreeRead tree(text);
+    EXPECT_EQ(code == 0, tree.code == 0);
+    EXPECT_EQ(errors.empty(), tree.errors.empty());
+    if (!tree.errors.empty()) {
+      EXPECT_EQ(errors.front(), tree.errors.front());  // the word and its place
+    }
+    const MemoHolder& a = *streamed.holder;
+    const MemoHolder& b = *tree.listed.holder;
+    ASSERT_EQ(a.countOfNodes(), b.countOfNodes());
+    for (int i = 0; i < a.countOfNodes(); ++i) {
+      const MemoNode& x = *a.nodeAt_(i);
+      const MemoNode& y = *b.nodeAt_(i);
+      EXPECT_EQ(x.getName(), y.getName());
+      EXPECT_EQ(x.aFields, y.aFields);
+      EXPECT_EQ(x.aMemo, y.aMemo);
+      EXPECT_EQ(x.aComment, y.aComment);
+      EXPECT_EQ(x.aContent != nullptr, y.aContent != nullptr);
+    }
+  }
 }
 
 TEST(HolderFileIOSave, AnUnknownExtensionWritesNothingButCounts) {

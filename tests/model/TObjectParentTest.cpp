@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "model/AgentAPLAbs.h"
-#include "model/LiveRegistry.h"
 #include "model/MemoHolder.h"
 #include "model/ModelTestSupport.h"
 #include "model/TObjectParentEX.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 namespace {
@@ -161,30 +161,37 @@ TEST(TObjectNamed, BaseOperationsShowTheirMessages) {
                 "Still not implemented. AgentAPLAbs.query_ "}));
 }
 
-TEST(WeakRef, AnswersNullForAFreedObject) {
+TEST(WeakRef, AnswersNullForAFreedObjectInEveryCopy) {
   MemoHolder holder;
   holder.addNode_(holder.createNode(), "n");
   MemoNode* node = holder.firstNode();
   WeakRef<MemoNode> ref(node);
+  WeakRef<MemoNode> copy = ref;
   WeakRef<MemoNode> none;
   EXPECT_EQ(ref.get(), node);
+  EXPECT_TRUE(copy == ref);
   EXPECT_FALSE(none);
-  const std::size_t live = LiveRegistry::instance().countOfLive();
   holder.aNodes.clear();
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(LiveRegistry::instance().countOfLive(), live - 1);
+  // A handle made before, kept past the object and copied after, stays dead.
+  ref = WeakRef<MemoNode>();
+  WeakRef<MemoNode> later = copy;
+  EXPECT_FALSE(later);
 }
 
 TEST(WeakRef, ANewObjectAtAFreedAddressIsNotTheOldOne) {
-  LiveRegistry& registry = LiveRegistry::instance();
-  int place = 0;
-  const std::uint64_t first = registry.enter(&place);
-  registry.leave(&place);
-  const std::uint64_t second = registry.enter(&place);
-  EXPECT_FALSE(registry.isAlive(&place, first));
-  EXPECT_TRUE(registry.isAlive(&place, second));
-  registry.leave(&place);
+  MemoHolder holder;
+  std::unique_ptr<MemoNode> first = holder.createNode();
+  const WeakRef<MemoNode> old(first.get());
+  first.reset();
+  // The allocator mostly hands the freed block to the next node (not under
+  // the address sanitizer, which holds freed blocks back).
+  std::unique_ptr<MemoNode> second = holder.createNode();
+  const WeakRef<MemoNode> fresh(second.get());
+  EXPECT_EQ(fresh.get(), second.get());
+  EXPECT_EQ(old.get(), nullptr);
+  EXPECT_FALSE(fresh == old);
 }
 
 }  // namespace

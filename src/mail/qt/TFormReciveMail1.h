@@ -17,7 +17,7 @@
 #include <string>
 
 #include "mail/qt/QtPopSession.h"
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 

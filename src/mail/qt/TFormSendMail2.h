@@ -12,7 +12,7 @@
 
 #include "mail/MailMessage.h"
 #include "mail/qt/QtSmtpSession.h"
-#include "model/LiveRegistry.h"
+#include "model/WeakRef.h"
 
 namespace vrk {
 

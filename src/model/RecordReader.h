@@ -1,0 +1,47 @@
+#pragma once
+// The words of one Record element read straight into a new node, without a
+// tag tree, for the shape nearly every record has: Field and BR elements, text,
+// and a Comment of text and BR elements. Any other word is refused; the caller
+// then gives the record's words to the tag tree reader, which reads every
+// shape (and reports every fault) the same way this one would have.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/MemoNode.h"
+
+namespace vrk {
+
+class MemoHolder;
+
+class RecordReader {
+ public:
+  enum class Step { kTaken, kClosed, kRefused };
+
+  // Answers whether word opens a record this reader takes; if so it starts
+  // reading into a new node of holder.
+  bool begin(std::string_view word, MemoHolder& holder);
+  bool reading() const { return node_ != nullptr; }
+  // One word after the opening one. After kClosed the node is complete; after
+  // kRefused the reader is idle again.
+  Step take(std::string_view word);
+  // The name attribute as written, and the node read, after kClosed.
+  const std::string& writtenName() const { return writtenName_; }
+  std::unique_ptr<MemoNode> finish();
+
+ private:
+  void reset();
+  Step lineBreak();
+  Step endComment();
+  Step endRecord();
+  // Text since the last BR of the memo, or of the comment while in it.
+  std::string& pending() { return inComment_ ? commentPending_ : memoPending_; }
+
+  std::unique_ptr<MemoNode> node_;
+  std::string writtenName_;
+  std::string memoPending_;
+  std::string commentPending_;
+  bool inComment_ = false;
+};
+
+}  // namespace vrk
