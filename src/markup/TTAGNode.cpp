@@ -34,6 +34,13 @@ bool splitSimpleTag(std::string_view rest, SplitTag& tag) {
   // trims every piece but the last.
   const std::string_view name = rest.substr(nameStart, i - nameStart);
   tag.name.assign(i < n ? trimView_(name) : name);
+  // Room for every key="value" at once: the list grows only when a value holds
+  // the pair "=\"" itself.
+  std::size_t pairs = 0;
+  for (std::size_t at = rest.find("=\"", i); at != std::string_view::npos;
+       at = rest.find("=\"", at + 2))
+    ++pairs;
+  tag.attrs.reserve(pairs);
   for (;;) {
     while (i < n && isTagBlank(rest[i])) ++i;
     if (i == n) return true;

@@ -86,9 +86,10 @@ int attachFile(MemoBasic& record, const std::string& path, const AttachRow& row)
   return 0;
 }
 
+// A key with "=" in it is no line's key, as a line's key ends at its first "=".
 bool isKey(std::string_view line, std::string_view key) {
-  const std::size_t eq = line.find('=');
-  return eq == key.size() && sameText_(line.substr(0, eq), key);
+  return line.size() > key.size() && line[key.size()] == '=' &&
+         sameText_(line.substr(0, key.size()), key) && key.find('=') == std::string_view::npos;
 }
 
 // Appends a key as an attribute name that reads back unchanged.

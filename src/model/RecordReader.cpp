@@ -1,5 +1,6 @@
 #include "model/RecordReader.h"
 
+#include <iterator>
 #include <utility>
 
 #include "markup/TTAGNode.h"
@@ -21,9 +22,9 @@ bool RecordReader::begin(std::string_view word, MemoHolder& holder) {
 RecordReader::Step RecordReader::take(std::string_view word) {
   if (!word.starts_with('<')) {
     if (word.find('&') == std::string_view::npos)
-      pending().append(word);
+      text().pending.append(word);
     else
-      pending() += unescapeXML_(word);
+      text().pending += unescapeXML_(word);
     return Step::kTaken;
   }
   // The words a writer makes read as the tag reader would, without splitting.
@@ -41,7 +42,8 @@ RecordReader::Step RecordReader::take(std::string_view word) {
       return Step::kTaken;
     }
     if (name == "Comment" && !tag.isEndTag) {
-      // The memo's pending text stays for the lines after the comment.
+      // A later comment replaces an earlier one; the memo's pending text
+      // stays for the lines after it.
       node_->aComment.emplace();
       inComment_ = !tag.isEmptyElement;
       return Step::kTaken;
@@ -55,19 +57,34 @@ RecordReader::Step RecordReader::take(std::string_view word) {
 }
 
 RecordReader::Step RecordReader::lineBreak() {
-  (inComment_ ? *node_->aComment : node_->aMemo).push_back(std::move(pending()));
-  pending().clear();
+  Text& open = text();
+  open.lines.push_back(std::move(open.pending));
+  open.pending.clear();
   return Step::kTaken;
+}
+
+void RecordReader::Text::moveLinesTo(StringList& target) {
+  // Gathered in a list that keeps its room, and handed over at the size they have.
+  target.reserve(lines.size());
+  std::move(lines.begin(), lines.end(), std::back_inserter(target));
+  clear();
+}
+
+void RecordReader::Text::clear() {
+  lines.clear();
+  pending.clear();
 }
 
 RecordReader::Step RecordReader::endComment() {
   // Comment text after its last BR is no line.
+  comment_.moveLinesTo(*node_->aComment);
   inComment_ = false;
-  commentPending_.clear();
   return Step::kTaken;
 }
 
 RecordReader::Step RecordReader::endRecord() {
+  // Memo text after the last BR is no line either.
+  memo_.moveLinesTo(node_->aMemo);
   node_->decodeContent();
   return Step::kClosed;
 }
@@ -80,8 +97,8 @@ std::unique_ptr<MemoNode> RecordReader::finish() {
 
 void RecordReader::reset() {
   node_.reset();
-  memoPending_.clear();
-  commentPending_.clear();
+  memo_.clear();
+  comment_.clear();
   inComment_ = false;
 }
 

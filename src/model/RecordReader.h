@@ -34,13 +34,19 @@ class RecordReader {
   Step lineBreak();
   Step endComment();
   Step endRecord();
-  // Text since the last BR of the memo, or of the comment while in it.
-  std::string& pending() { return inComment_ ? commentPending_ : memoPending_; }
+  // The lines of the memo or of the comment, and the text since their last BR.
+  struct Text {
+    StringList lines;
+    std::string pending;
+    void moveLinesTo(StringList& target);
+    void clear();  // keeps the room
+  };
+  Text& text() { return inComment_ ? comment_ : memo_; }
 
   std::unique_ptr<MemoNode> node_;
   std::string writtenName_;
-  std::string memoPending_;
-  std::string commentPending_;
+  Text memo_;
+  Text comment_;
   bool inComment_ = false;
 };
 

@@ -9,7 +9,9 @@ namespace vrk {
 namespace {
 
 // "%.2d" of a non-negative number.
-std::string twoDigits(std::size_t n) { return std::string(n < 10 ? "0" : "").append(std::to_string(n)); }
+std::string twoDigits(std::size_t n) {
+  return std::string(n < 10 ? "0" : "").append(std::to_string(n));
+}
 
 // Odometer steps tried on a taken name before numbered forms take over.
 constexpr std::size_t kOdometerSteps = 100;
@@ -56,18 +58,47 @@ void ChildList::moveGap(std::size_t i, bool room) {
   gapEnd_ = i + length;
 }
 
+namespace {
+
+// The hash of a name with its single-byte letters lower-cased, so that names
+// that sameText_ finds equal hash alike.
+std::uint64_t nameHash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = charLengthAt(name, i);
+    for (const char c : name.substr(i, length)) {
+      const char folded = length == 1 && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      h = (h ^ static_cast<unsigned char>(folded)) * 0x100000001b3ULL;
+    }
+    i += length;
+  }
+  return mixHash_(h);
+}
+
+}  // namespace
+
 void ChildList::index(std::size_t i) {
   TObjectNamed* object = at(i).object.get();
-  byName_.emplace(lowerCase_(at(i).name), object);
-  names_.emplace(object, at(i).name);
+  const std::uint64_t hash = nameHash(at(i).name);
+  byName_.insert({hash, object});
+  names_.emplace(object, {hash, at(i).name});
 }
 
 void ChildList::unindex(std::size_t i) {
-  TObjectNamed* object = at(i).object.get();
-  auto [it, last] = byName_.equal_range(lowerCase_(at(i).name));
-  while (it->second != object) ++it;
-  byName_.erase(it);
+  const TObjectNamed* object = at(i).object.get();
+  const Listed* listed = names_.find(object);
+  if (!listed) return;
+  NameSlot* slot =
+      byName_.find(listed->nameHash, [object](const NameSlot& s) { return s.object == object; });
+  if (slot) byName_.erase(slot);
   names_.erase(object);
+}
+
+template <class Match>
+const ChildList::NameSlot* ChildList::findName(std::string_view name, Match&& match) const {
+  return byName_.find(nameHash(name), [&](const NameSlot& slot) {
+    return sameText_(names_.find(slot.object)->name, name) && match(slot);
+  });
 }
 
 std::size_t ChildList::nearHint(const TObjectNamed* child) const {
@@ -80,7 +111,7 @@ std::size_t ChildList::nearHint(const TObjectNamed* child) const {
 int ChildList::indexOf(const TObjectNamed* child) const {
   if (const std::size_t near = nearHint(child); near != std::string::npos)
     return static_cast<int>(near);
-  if (!names_.contains(child)) return -1;
+  if (!names_.find(child)) return -1;
   for (std::size_t i = 0; i < size(); ++i)
     if (at(i).object.get() == child) return static_cast<int>(hint_ = i);
   return -1;
@@ -88,16 +119,20 @@ int ChildList::indexOf(const TObjectNamed* child) const {
 
 const std::string* ChildList::nameOf(const TObjectNamed* child) const {
   if (const std::size_t near = nearHint(child); near != std::string::npos) return &at(near).name;
-  const auto it = names_.find(child);
-  return it == names_.end() ? nullptr : &it->second;
+  const Listed* listed = names_.find(child);
+  return listed ? &listed->name : nullptr;
 }
 
-bool ChildList::hasName(std::string_view name) const { return byName_.contains(lowerCase_(name)); }
+bool ChildList::hasName(std::string_view name) const {
+  return findName(name, [](const NameSlot&) { return true; }) != nullptr;
+}
 
 TObjectNamed* ChildList::findFirst(std::string_view name) const {
-  const auto [first, last] = byName_.equal_range(lowerCase_(name));
-  if (first == last) return nullptr;
-  if (std::next(first) == last) return first->second;
+  const NameSlot* first = findName(name, [](const NameSlot&) { return true; });
+  if (!first) return nullptr;
+  const NameSlot* second =
+      findName(name, [first](const NameSlot& slot) { return slot.object != first->object; });
+  if (!second) return first->object;
   for (const ChildEntry& entry : *this)  // equal names: the first in list order
     if (sameText_(entry.name, name)) return entry.object.get();
   return nullptr;
@@ -147,6 +182,8 @@ void ChildList::sortByName(bool ascending) {
 }
 
 void ChildList::reserve(std::size_t count) {
+  byName_.reserve(count);
+  names_.reserve(count);
   if (slots_.size() >= count) return;
   moveGap(size(), false);
   // The new slots widen the gap at the end, with the slack of growing, so that

@@ -1,13 +1,14 @@
 #pragma once
 // The parent list: an owner that lists its children under names, in order.
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "model/OpenTable.h"
 #include "model/TObjectNamed.h"
 
 namespace vrk {
@@ -97,8 +98,23 @@ class ChildList {
   std::vector<ChildEntry> slots_;  // the entries, with moved-from slots in the gap
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
-  std::unordered_multimap<std::string, TObjectNamed*> byName_;  // lower-cased name
-  std::unordered_map<const TObjectNamed*, std::string> names_;
+  // Each listed object by its name's hash (letter case ignored), and by its
+  // address with that hash and its name.
+  struct NameSlot {
+    std::uint64_t nameHash = 0;
+    TObjectNamed* object = nullptr;
+    bool used() const { return object != nullptr; }
+    std::uint64_t hash() const { return nameHash; }
+  };
+  struct Listed {
+    std::uint64_t nameHash = 0;
+    std::string name;
+  };
+  // The slot of name's first entry where match holds, or null.
+  template <class Match>
+  const NameSlot* findName(std::string_view name, Match&& match) const;
+  OpenTable<NameSlot> byName_;
+  AddressMap<TObjectNamed, Listed> names_;
   // The position found last: walks in list order, and repeated inserts before
   // one child, find their child here without hashing or scanning.
   mutable std::size_t hint_ = 0;

@@ -12,8 +12,8 @@
 
 #include "model/TreeBuild.h"
 #include "platform/qt/QtSjis.h"
-#include "shell/TreeItemOps.h"
 #include "shell/MemoNodeUI.h"
+#include "shell/TreeItemOps.h"
 #include "text/CharEX.h"
 #include "text/StringEX.h"
 
@@ -59,6 +59,8 @@ QColor qColourOf(Colour colour) {
 // over every parent of a large flat outline adds up to a quadratic walk.
 void expandParents(QTreeWidget& tree) {
   QAbstractItemModel& model = *tree.model();
+  std::vector<QModelIndex> open;
+  bool anyShut = false;
   std::vector<std::pair<QTreeWidgetItem*, QModelIndex>> parents;
   const auto pushParents = [&](QTreeWidgetItem* item, const QModelIndex& index) {
     for (int row = 0; row < item->childCount(); ++row) {
@@ -70,10 +72,19 @@ void expandParents(QTreeWidget& tree) {
   while (!parents.empty()) {
     const auto [item, index] = parents.back();
     parents.pop_back();
-    if (static_cast<TNodeTreeItem*>(item)->node->getField_("FlagExpanded") != "\"false\"")
-      tree.setExpanded(index, true);
+    if (static_cast<TNodeTreeItem*>(item)->node->getField_("FlagExpanded") == "\"false\"")
+      anyShut = true;
+    else
+      open.push_back(index);
     pushParents(item, index);
   }
+  // Expanding all is one layout; expanding parents one by one is a step of
+  // the view's bookkeeping each.
+  if (!anyShut) {
+    tree.expandAll();
+    return;
+  }
+  for (const QModelIndex& index : open) tree.setExpanded(index, true);
 }
 
 }  // namespace
@@ -191,8 +202,8 @@ void TCheckListBoxUI::clearItems() {
 }
 
 TCheckListItem* TCheckListBoxUI::itemOf(const MemoNodeUI& node) const {
-  const auto found = aItems.find(&node);
-  return found == aItems.end() ? nullptr : found->second;
+  TCheckListItem* const* found = aItems.find(&node);
+  return found ? *found : nullptr;
 }
 
 int TCheckListBoxUI::count() const { return QListWidget::count(); }

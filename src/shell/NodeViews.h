@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/MemoHolder.h"
-#include "text/StringList.h"
+#include "model/OpenTable.h"
 #include "text/Basic.h"
+#include "text/StringList.h"
 
 class QListView;
 class QMimeData;
@@ -150,7 +150,7 @@ class TCheckListBoxUI : public QListWidget, public TNodesView {
  private:
   friend class TCheckListItem;
   // The node's item, kept here rather than in the node.
-  std::unordered_map<const MemoNodeUI*, TCheckListItem*> aItems;
+  AddressMap<MemoNodeUI, TCheckListItem*> aItems;
 };
 
 // --- the tree

@@ -1,0 +1,146 @@
+#pragma once
+// Hash tables in one flat array (open addressing, linear probing): no
+// allocation per entry, and a lookup mostly touches one cache line. Erasing
+// shifts the entries after it back, so no tombstones build up. The table may
+// have any size: a hash picks its home slot by its high bits.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace vrk {
+
+// Spreads the bits of a word over the whole word.
+constexpr std::uint64_t mixHash_(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+inline std::uint64_t hashOfAddress_(const void* p) {
+  return mixHash_(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// Slot answers used() and hash(); a default-made Slot is free.
+template <class Slot>
+class OpenTable {
+ public:
+  std::size_t size() const { return count_; }
+
+  // Room for count entries without growing.
+  void reserve(std::size_t count) {
+    if (count > capacityFor(slots_.size())) rehash(count + count / 2 + 8);
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+  // The first slot of hash's run where match(slot) holds, or null.
+  template <class Match>
+  Slot* find(std::uint64_t hash, Match&& match) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = home(hash);; i = next(i)) {
+      Slot& slot = slots_[i];
+      if (!slot.used()) return nullptr;
+      if (slot.hash() == hash && match(slot)) return &slot;
+    }
+  }
+  template <class Match>
+  const Slot* find(std::uint64_t hash, Match&& match) const {
+    return const_cast<OpenTable*>(this)->find(hash, std::forward<Match>(match));
+  }
+  // Visits each slot with this hash; stops when visit answers false.
+  template <class Visit>
+  void forEachOf(std::uint64_t hash, Visit&& visit) const {
+    if (slots_.empty()) return;
+    for (std::size_t i = home(hash); slots_[i].used(); i = next(i))
+      if (slots_[i].hash() == hash && !visit(slots_[i])) return;
+  }
+
+  // Adds slot (used, with its hash) beside any with the same hash.
+  Slot& insert(Slot slot) {
+    if (count_ + 1 > capacityFor(slots_.size())) rehash(slots_.size() * 2 + 16);
+    ++count_;
+    return place(std::move(slot));
+  }
+
+  // Frees a slot that find answered.
+  void erase(Slot* slot) {
+    std::size_t hole = static_cast<std::size_t>(slot - slots_.data());
+    for (std::size_t i = next(hole); slots_[i].used(); i = next(i)) {
+      // An entry moves into the hole unless its home lies after the hole (in
+      // the probing order up to where it stands).
+      const std::size_t want = home(slots_[i].hash());
+      const bool homeAfterHole = hole <= i ? hole < want && want <= i : hole < want || want <= i;
+      if (homeAfterHole) continue;
+      slots_[hole] = std::move(slots_[i]);
+      hole = i;
+    }
+    slots_[hole] = Slot();
+    --count_;
+  }
+
+ private:
+  // At most four entries in five slots.
+  static std::size_t capacityFor(std::size_t size) { return size - size / 5; }
+  std::size_t home(std::uint64_t hash) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+  }
+  std::size_t next(std::size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+
+  Slot& place(Slot slot) {
+    std::size_t i = home(slot.hash());
+    while (slots_[i].used()) i = next(i);
+    slots_[i] = std::move(slot);
+    return slots_[i];
+  }
+  void rehash(std::size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (Slot& slot : old)
+      if (slot.used()) place(std::move(slot));
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+// Values by the address of their key object.
+template <class Key, class Value>
+class AddressMap {
+ public:
+  std::size_t size() const { return table_.size(); }
+  void reserve(std::size_t count) { table_.reserve(count); }
+  void clear() { table_.clear(); }
+
+  Value* find(const Key* key) {
+    Slot* slot = table_.find(hashOfAddress_(key), [key](const Slot& s) { return s.key == key; });
+    return slot ? &slot->value : nullptr;
+  }
+  const Value* find(const Key* key) const { return const_cast<AddressMap*>(this)->find(key); }
+  // Adds the entry unless key has one; answers whether it was added.
+  bool emplace(const Key* key, Value value) {
+    if (find(key)) return false;
+    table_.insert(Slot{key, std::move(value)});
+    return true;
+  }
+  bool erase(const Key* key) {
+    Slot* slot = table_.find(hashOfAddress_(key), [key](const Slot& s) { return s.key == key; });
+    if (slot) table_.erase(slot);
+    return slot != nullptr;
+  }
+
+ private:
+  struct Slot {
+    const Key* key = nullptr;
+    Value value{};
+    bool used() const { return key != nullptr; }
+    std::uint64_t hash() const { return hashOfAddress_(key); }
+  };
+  OpenTable<Slot> table_;
+};
+
+}  // namespace vrk
