@@ -30,9 +30,10 @@ class OpenTable {
  public:
   std::size_t size() const { return count_; }
 
-  // Room for count entries without growing.
+  // Room for count entries, and some more, without growing: a table filled
+  // by a read takes the user's next additions without a rehash of it all.
   void reserve(std::size_t count) {
-    if (count > capacityFor(slots_.size())) rehash(count + count / 2 + 8);
+    if (count > capacityFor(slots_.size())) rehash(count + count / 3 + 16);
   }
   void clear() {
     slots_.clear();
@@ -127,6 +128,8 @@ class AddressMap {
     table_.insert(Slot{key, std::move(value)});
     return true;
   }
+  // Adds the entry of a key known to have none.
+  void insertNew(const Key* key, Value value) { table_.insert(Slot{key, std::move(value)}); }
   bool erase(const Key* key) {
     Slot* slot = table_.find(hashOfAddress_(key), [key](const Slot& s) { return s.key == key; });
     if (slot) table_.erase(slot);

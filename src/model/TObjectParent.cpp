@@ -81,7 +81,7 @@ void ChildList::index(std::size_t i) {
   TObjectNamed* object = at(i).object.get();
   const std::uint64_t hash = nameHash(at(i).name);
   byName_.insert({hash, object});
-  names_.emplace(object, {hash, at(i).name});
+  names_.insertNew(object, {hash, at(i).name});  // a child is listed once
 }
 
 void ChildList::unindex(std::size_t i) {

@@ -18,14 +18,19 @@ thread_local std::size_t droppedHalfChars = 0;
 // byte after it in every reader, the closing quote or "<BR/>" included: it is
 // dropped, being no text.
 void appendEntities(std::string& out, std::string_view text, bool quotes) {
-  static constexpr auto kSpecial = [] {
-    std::array<bool, 256> special{};
-    for (const unsigned char c : {'&', '<', '>', '"'}) special[c] = true;
-    return special;
+  enum Kind : unsigned char { kPlain, kLead, kSpecial };
+  static constexpr auto kKinds = [] {
+    std::array<Kind, 256> kinds{};
+    for (int c = 0; c < 256; ++c)
+      if (isLeadByte(static_cast<unsigned char>(c))) kinds[static_cast<std::size_t>(c)] = kLead;
+    for (const unsigned char c : {'&', '<', '>', '"'}) kinds[c] = kSpecial;
+    return kinds;
   }();
   std::size_t done = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isLeadByte(static_cast<unsigned char>(text[i]))) {
+    const Kind kind = kKinds[static_cast<unsigned char>(text[i])];
+    if (kind == kPlain) continue;
+    if (kind == kLead) {
       if (isHalfCharAt(text, i)) {
         out.append(text.substr(done, i - done));
         done = i + 1;
@@ -35,7 +40,6 @@ void appendEntities(std::string& out, std::string_view text, bool quotes) {
       }
       continue;
     }
-    if (!kSpecial[static_cast<unsigned char>(text[i])]) continue;
     std::string_view entity;
     switch (text[i]) {
       case '&':
