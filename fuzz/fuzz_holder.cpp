@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "markup/TTAGNode.h"
 #include "model/HolderFileIO.h"
 #include "model/MemoHolder.h"
 #include "model/ModelServices.h"
@@ -20,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Ports.h"
 #include "support/CollectingMessageSink.h"
+#include "support/TagTreeHolderRead.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
 
@@ -67,16 +67,12 @@ std::string readAndWrite(std::string_view bytes) {
 
 // The holder the tag tree reader makes of the whole text at once.
 std::string writtenThroughTree(std::string_view text) {
-  StringList words;
-  WordScanner(words, false).feed(text);
-  TTAGNode root;
-  StringList errors;
   Listed listed;
-  if (TTAGNode::_FromXMLWordList_aOUT_(&root, words, errors) != 0) {
+  StringList errors;
+  if (readHolderThroughTagTree_(*listed.holder, text, errors) != 0) {
     std::fprintf(stderr, "the tag tree reader refuses what the streaming reader took\n");
     std::abort();
   }
-  if (const TTAGNode* element = root.findTag_("Holder")) listed.holder->readTagNode_(*element);
   return written(*listed.holder);
 }
 

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <random>
 
-#include "markup/TTAGNode.h"
 #include "model/ContentsTestSupport.h"
 #include "model/HolderFileIO.h"
 #include "model/MemoHolder.h"
 #include "model/ModelTestSupport.h"
 #include "model/TContent.h"
 #include "platform/SJ.h"
+#include "support/TagTreeHolderRead.h"
 #include "text/Basic.h"
 
 namespace vrk {
@@ -400,20 +400,12 @@ TEST(HolderFileIORead, StrayTextNamelessRecordsMembersAndFileOrder) {
   EXPECT_EQ(holder.TimeReLoad, services.clock.now());  // absent: the time of reading
 }
 
-// What the tag tree reader makes of the whole text at once: the reference the
-// streaming reader must agree with.
 struct TreeRead {
-  explicit TreeRead(std::string_view text) {
-    StringList words;
-    WordScanner(words, false).feed(text);
-    TTAGNode root;
-    code = TTAGNode::_FromXMLWordList_aOUT_(&root, words, errors);
-    if (const TTAGNode* element = root.findTag_("Holder"); code == 0 && element)
-      listed.holder->readTagNode_(*element);
-  }
+  explicit TreeRead(std::string_view text)
+      : code(readHolderThroughTagTree_(*listed.holder, text, errors)) {}
   Listed listed;
   StringList errors;
-  int code = 0;
+  int code;
 };
 
 TEST(HolderFileIORead, RecordsOfEveryShapeReadAsTheTagTreeReadsThem) {
