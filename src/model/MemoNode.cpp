@@ -155,7 +155,9 @@ void MemoNode::putMarked_(bool flag) { putField_("flagMarked", quoted_(boolText_
 
 void MemoNode::writeRecord_(StringList& lines, std::string_view indent) {
   const std::string name = trim_(getName());
-  lines.push_back(std::string(indent) + "<Record name=\"" + escapeXML_(name) + "\">");
+  // Trimmed again after escaping: a dropped half character can bare blanks
+  // at an end, which would go at the next reading and change the name then.
+  lines.push_back(std::string(indent) + "<Record name=\"" + trim_(escapeXML_(name)) + "\">");
   const std::string cte = getField_(kEncodingKey);
   // Filename="" names no file: such a link is no link, and such a URL keeps
   // its memo. The template node "*" keeps its flag for the nodes made from it.
