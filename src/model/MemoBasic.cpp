@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "markup/TTAGNode.h"
+#include "model/FieldLine.h"
 #include "model/ModelServices.h"
 #include "model/TContent.h"
 #include "platform/Path.h"
@@ -18,6 +19,11 @@
 #include "text/StringEX.h"
 
 namespace vrk {
+
+bool isFieldOf_(std::string_view line, std::string_view key) {
+  return line.size() > key.size() && line[key.size()] == '=' &&
+         sameText_(line.substr(0, key.size()), key) && key.find('=') == std::string_view::npos;
+}
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,12 +90,6 @@ int attachFile(MemoBasic& record, const std::string& path, const AttachRow& row)
   if (!os || readFileBytes_(*os, bytes) != 0) return -2;
   bytesToLines_(bytes, record.aMemo);
   return 0;
-}
-
-// A key with "=" in it is no line's key, as a line's key ends at its first "=".
-bool isKey(std::string_view line, std::string_view key) {
-  return line.size() > key.size() && line[key.size()] == '=' &&
-         sameText_(line.substr(0, key.size()), key) && key.find('=') == std::string_view::npos;
 }
 
 // Appends a key as an attribute name that reads back unchanged.
@@ -238,7 +238,7 @@ Colour MemoBasic::getColor() const {
 
 int MemoBasic::getIndexField_(std::string_view key) const {
   const auto it = std::find_if(aFields.begin(), aFields.end(),
-                               [key](const std::string& line) { return isKey(line, key); });
+                               [key](const std::string& line) { return isFieldOf_(line, key); });
   return it == aFields.end() ? -1 : static_cast<int>(it - aFields.begin());
 }
 

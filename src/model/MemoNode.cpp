@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "markup/TTAGNode.h"
+#include "model/FieldLine.h"
 #include "model/MemoHolderBase.h"
 #include "model/ModelServices.h"
 #include "model/TContent.h"
@@ -179,7 +180,10 @@ void MemoNode::writeRecord_(StringList& lines, std::string_view indent) {
     aMemo.clear();
     if (aContent && aContent->aData) TContent::encodeBase64_(aContent->aData, aMemo);
   }
-  if (dropLink) edited.erase(edited.begin() + getIndexField_("FlagLink"));  // after the edit above
+  // After the edit above. Every FlagLink goes, so that a doubled one does not
+  // come back as the link of the next reading.
+  if (dropLink)
+    std::erase_if(edited, [](const std::string& field) { return isFieldOf_(field, "FlagLink"); });
 
   writeFieldLines_(fields, lines, indent);
   if (!link) writeMemo_(lines, indent);
