@@ -57,6 +57,12 @@ QColor qColourOf(Colour colour) {
 
 // Expands by model index: finding an item's index scans its siblings, which
 // over every parent of a large flat outline adds up to a quadratic walk.
+// The item's image index, asked of its view when first needed after a fill.
+int imageOfItem(const TNodesView& view, const MemoNodeUI& node, int& index) {
+  if (index == kImageNotAsked) index = view.aImageOf ? view.aImageOf(node) : -1;
+  return index;
+}
+
 void expandParents(QTreeWidget& tree) {
   QAbstractItemModel& model = *tree.model();
   std::vector<QModelIndex> open;
@@ -304,7 +310,7 @@ QVariant TNodeTreeItem::data(int column, int role) const {
   if (isTextRole(role)) return shownText(name_);
   if (role != Qt::DecorationRole) return QTreeWidgetItem::data(column, role);
   const auto* view = dynamic_cast<const TNodesView*>(treeWidget());
-  return view ? view->aImages.imageAt(imageIndex) : QVariant();
+  return view ? view->aImages.imageAt(imageOfItem(*view, *node, imageIndex)) : QVariant();
 }
 
 void TNodeTreeItem::setImageIndex_(int index) {
@@ -346,6 +352,7 @@ QMimeData* TTreeViewUI::mimeData(const QList<QTreeWidgetItem*>& items) const {
 void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   const QSignalBlocker quiet(this);
   clearItems();
+  aImageOf = imageOf;
   // The links are read from a snapshot of every node before any item moves,
   // so a child listed before its parent still lands under it.
   std::vector<TreeLink> links;
@@ -358,7 +365,7 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   items.reserve(nodes.size());
   for (SequenceEntry& entry : nodes) {
     auto* item = new TNodeTreeItem(*entry.node, std::move(entry.name), true);
-    item->imageIndex = imageOf(*entry.node);
+    item->imageIndex = kImageNotAsked;
     items.push_back(item);
   }
   // Children are attached before anything is in the tree: no view is told.
@@ -490,7 +497,7 @@ TNodeListItem::~TNodeListItem() {
 QVariant TNodeListItem::data(int role) const {
   if (role != Qt::DecorationRole) return TSjisItem::data(role);
   const auto* view = model() ? dynamic_cast<const TNodesView*>(model()->parent()) : nullptr;
-  return view ? view->aImages.imageAt(imageIndex) : QVariant();
+  return view ? view->aImages.imageAt(imageOfItem(*view, *node, imageIndex)) : QVariant();
 }
 
 void TNodeListItem::setImageIndex_(int index) {
@@ -526,11 +533,12 @@ TListViewUI::TListViewUI(QWidget* parent)
 void TListViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   const QSignalBlocker quiet(this);
   clearItems();
+  aImageOf = imageOf;
   QList<QStandardItem*> rows;
   rows.reserve(static_cast<qsizetype>(nodes.size()));
   for (SequenceEntry& entry : nodes) {
     auto* item = new TNodeListItem(*entry.node, std::move(entry.name));
-    item->imageIndex = imageOf(*entry.node);
+    item->imageIndex = kImageNotAsked;
     rows.push_back(item);
   }
   aModel->invisibleRootItem()->appendRows(rows);

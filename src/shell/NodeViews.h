@@ -91,7 +91,13 @@ class TNodesView {
   void setColour_(Colour colour);  // the background
 
   TImageList aImages;  // shown by the tree and the list
+  // The image of an item of the last fill, asked when the item is first shown
+  // rather than for every item at once.
+  ImageOf aImageOf;
 };
+
+// An item's image index before its view has asked aImageOf for it.
+constexpr int kImageNotAsked = -2;
 
 // --- the check list
 
@@ -162,8 +168,8 @@ class TNodeTreeItem : public QTreeWidgetItem {
   ~TNodeTreeItem() override;
 
   MemoNodeUI* const node;
-  int position = -1;    // in tree order, kept by TTreeViewUI
-  int imageIndex = -1;  // in its view's image list
+  int position = -1;            // in tree order, kept by TTreeViewUI
+  mutable int imageIndex = -1;  // in its view's image list, or kImageNotAsked
 
   QVariant data(int column, int role) const override;
   void setData(int column, int role, const QVariant& value) override;
@@ -230,7 +236,7 @@ class TNodeListItem : public TSjisItem {
   ~TNodeListItem() override;
 
   MemoNodeUI* const node;
-  int imageIndex = -1;  // in its view's image list
+  mutable int imageIndex = -1;  // in its view's image list, or kImageNotAsked
 
   QVariant data(int role) const override;
   void setImageIndex_(int index);
