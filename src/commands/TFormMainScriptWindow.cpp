@@ -97,26 +97,26 @@ std::optional<int> chooseTarget(Prompter& prompter, const char* title,
   return prompter.choose(title, "MemoNode", names, 0);
 }
 
+// Jumps to the entry of list the user picks; -6 when cancelled.
+int chooseAndJump(TFormMainScript& main, Prompter& prompter, TFormMainScript::JumpList list,
+                  const char* title, const char* cancelled) {
+  const std::optional<int> chosen = chooseTarget(prompter, title, main.jumpTargets_(list));
+  if (!chosen) {
+    main.messageDoing_(cancelled);
+    return -6;
+  }
+  return main.UIJumpTo_(list, static_cast<std::size_t>(*chosen));
+}
+
 }  // namespace
 
 int TFormMainScript::UIJumpHistory() {
-  const std::optional<int> chosen =
-      chooseTarget(*services.prompter, "History", jumpTargets_(JumpList::History));
-  if (!chosen) {
-    messageDoing_("CANCEL: Jump History");
-    return -6;
-  }
-  return UIJumpTo_(JumpList::History, static_cast<std::size_t>(*chosen));
+  return chooseAndJump(*this, *services.prompter, JumpList::History, "History",
+                       "CANCEL: Jump History");
 }
 
 int TFormMainScript::UIJumpList() {
-  const std::optional<int> chosen =
-      chooseTarget(*services.prompter, "Jump", jumpTargets_(JumpList::Pushed));
-  if (!chosen) {
-    messageDoing_("CANCEL: Jump List");
-    return -6;
-  }
-  return UIJumpTo_(JumpList::Pushed, static_cast<std::size_t>(*chosen));
+  return chooseAndJump(*this, *services.prompter, JumpList::Pushed, "Jump", "CANCEL: Jump List");
 }
 
 int TFormMainScript::UICopyHistory() {

@@ -128,11 +128,14 @@ bool ChildList::hasName(std::string_view name) const {
 }
 
 TObjectNamed* ChildList::findFirst(std::string_view name) const {
-  const NameSlot* first = findName(name, [](const NameSlot&) { return true; });
-  if (!first) return nullptr;
-  const NameSlot* second =
-      findName(name, [first](const NameSlot& slot) { return slot.object != first->object; });
-  if (!second) return first->object;
+  TObjectNamed* first = nullptr;
+  bool several = false;
+  findName(name, [&](const NameSlot& slot) {
+    several = first != nullptr;
+    if (!first) first = slot.object;
+    return several;  // stops at the second
+  });
+  if (!several) return first;
   for (const ChildEntry& entry : *this)  // equal names: the first in list order
     if (sameText_(entry.name, name)) return entry.object.get();
   return nullptr;

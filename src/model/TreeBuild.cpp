@@ -1,7 +1,9 @@
 #include "model/TreeBuild.h"
 
-#include <bit>
+#include <cstdint>
 #include <functional>
+
+#include "model/OpenTable.h"
 
 namespace vrk {
 namespace {
@@ -17,32 +19,38 @@ int findRoot(std::vector<int>& root, int i) {
   return i;
 }
 
-// The first node of each UID, in one flat table probed linearly: a fill of
-// 100,000 nodes makes no allocation per node.
+// The first node of each UID, in one flat table: a fill of 100,000 nodes
+// makes no allocation per node.
 class FirstOfUID {
  public:
-  explicit FirstOfUID(const std::vector<TreeLink>& nodes)
-      : nodes_(nodes), slots_(std::bit_ceil(2 * nodes.size() + 2), -1) {
+  explicit FirstOfUID(const std::vector<TreeLink>& nodes) : nodes_(nodes) {
+    table_.reserve(nodes.size());
     for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
-      if (nodes[i].uid.empty()) continue;
-      int& slot = slotOf(nodes[i].uid);
-      if (slot < 0) slot = i;  // the first one wins
+      const std::string_view uid = nodes[static_cast<std::size_t>(i)].uid;
+      if (!uid.empty() && find(uid) < 0) table_.insert({hashOf(uid), i});  // the first one wins
     }
   }
   // The index of the first node with uid, -1 when there is none.
-  int find(std::string_view uid) { return slotOf(uid); }
+  int find(std::string_view uid) const {
+    const Slot* slot = table_.find(hashOf(uid), [&](const Slot& s) {
+      return nodes_[static_cast<std::size_t>(s.index)].uid == uid;
+    });
+    return slot ? slot->index : -1;
+  }
 
  private:
-  int& slotOf(std::string_view uid) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = std::hash<std::string_view>{}(uid)&mask;
-    while (slots_[i] >= 0 && nodes_[static_cast<std::size_t>(slots_[i])].uid != uid)
-      i = (i + 1) & mask;
-    return slots_[i];
+  struct Slot {
+    std::uint64_t uidHash = 0;
+    int index = -1;
+    bool used() const { return index >= 0; }
+    std::uint64_t hash() const { return uidHash; }
+  };
+  static std::uint64_t hashOf(std::string_view uid) {
+    return mixHash_(std::hash<std::string_view>{}(uid));
   }
 
   const std::vector<TreeLink>& nodes_;
-  std::vector<int> slots_;  // node indices, -1 free
+  OpenTable<Slot> table_;
 };
 
 }  // namespace
