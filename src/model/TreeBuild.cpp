@@ -27,7 +27,9 @@ class FirstOfUID {
     table_.reserve(nodes.size());
     for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
       const std::string_view uid = nodes[static_cast<std::size_t>(i)].uid;
-      if (!uid.empty() && find(uid) < 0) table_.insert({hashOf(uid), i});  // the first one wins
+      // Reserved, the table never rehashes here: equal UIDs stand in the
+      // order they came, so a lookup meets the first.
+      if (!uid.empty()) table_.insert({hashOf(uid), i});
     }
   }
   // The index of the first node with uid, -1 when there is none.
