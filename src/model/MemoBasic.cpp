@@ -24,6 +24,21 @@ bool isFieldOf_(std::string_view line, std::string_view key) {
   return line.size() > key.size() && line[key.size()] == '=' &&
          sameText_(line.substr(0, key.size()), key) && key.find('=') == std::string_view::npos;
 }
+
+void fieldValues_(const StringList& fields, std::span<const std::string_view> keys,
+                  std::span<std::string_view> values) {
+  // A value not yet found is a view of no data; a found one points into its line.
+  std::fill(values.begin(), values.end(), std::string_view());
+  std::size_t missing = keys.size();
+  for (const std::string& line : fields) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (values[k].data() || !isFieldOf_(line, keys[k])) continue;
+      values[k] = std::string_view(line).substr(keys[k].size() + 1);
+      if (--missing == 0) return;
+    }
+  }
+}
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,7 +9,10 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <array>
 
+#include "model/FieldLine.h"
 #include "model/TreeBuild.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/MemoNodeUI.h"
@@ -41,32 +44,24 @@ bool sameName(std::string_view a, std::string_view b, bool ignoreCase) {
   return ignoreCase ? sameText_(a, b) : a == b;
 }
 
-// A field's value unquoted, as a view into its line: the tree snapshot reads
-// two fields of every node.
-std::string_view fieldValue(const MemoBasic& record, std::string_view key) {
-  const int index = record.getIndexField_(key);
-  if (index < 0) return {};
-  return unquoteView_(
-      std::string_view(record.aFields[static_cast<std::size_t>(index)]).substr(key.size() + 1));
-}
-
 QColor qColourOf(Colour colour) {
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>((colour >> 16) & 0xFF));
 }
 
-// Expands by model index: finding an item's index scans its siblings, which
-// over every parent of a large flat outline adds up to a quadratic walk.
 // The item's image index, asked of its view when first needed after a fill.
 int imageOfItem(const TNodesView& view, const MemoNodeUI& node, int& index) {
   if (index == kImageNotAsked) index = view.aImageOf ? view.aImageOf(node) : -1;
   return index;
 }
 
-void expandParents(QTreeWidget& tree) {
+// Expands every parent but the shut ones (sorted). Since the fill the view
+// has a layout pending, so an expansion is only noted for it; expanding all
+// at once would lay out every row now. Parents are reached by model index:
+// finding an item's index scans its siblings, which over every parent of a
+// large flat outline adds up to a quadratic walk.
+void expandParents(QTreeWidget& tree, const std::vector<const QTreeWidgetItem*>& shut) {
   QAbstractItemModel& model = *tree.model();
-  std::vector<QModelIndex> open;
-  bool anyShut = false;
   std::vector<std::pair<QTreeWidgetItem*, QModelIndex>> parents;
   const auto pushParents = [&](QTreeWidgetItem* item, const QModelIndex& index) {
     for (int row = 0; row < item->childCount(); ++row) {
@@ -78,19 +73,9 @@ void expandParents(QTreeWidget& tree) {
   while (!parents.empty()) {
     const auto [item, index] = parents.back();
     parents.pop_back();
-    if (static_cast<TNodeTreeItem*>(item)->node->getField_("FlagExpanded") == "\"false\"")
-      anyShut = true;
-    else
-      open.push_back(index);
+    if (!std::binary_search(shut.begin(), shut.end(), item)) tree.setExpanded(index, true);
     pushParents(item, index);
   }
-  // Expanding all is one layout; expanding parents one by one is a step of
-  // the view's bookkeeping each.
-  if (!anyShut) {
-    tree.expandAll();
-    return;
-  }
-  for (const QModelIndex& index : open) tree.setExpanded(index, true);
 }
 
 }  // namespace
@@ -189,7 +174,7 @@ void TCheckListBoxUI::fill_(NodeSequence nodes, const ImageOf&) {
   aItems.reserve(nodes.size());
   for (SequenceEntry& entry : nodes) {
     auto* item = new TCheckListItem(*entry.node, std::move(entry.name));
-    aItems.emplace(entry.node, item);
+    aItems.insertNew(entry.node, item);  // a sequence lists a node once
     addItem(item);
   }
 }
@@ -354,11 +339,18 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   clearItems();
   aImageOf = imageOf;
   // The links are read from a snapshot of every node before any item moves,
-  // so a child listed before its parent still lands under it.
+  // so a child listed before its parent still lands under it. The fields each
+  // item needs are read in one pass over the node's lines.
+  static constexpr std::array<std::string_view, 3> kKeys = {"UID", "ParentNodeID", "FlagExpanded"};
+  std::array<std::string_view, kKeys.size()> values;
   std::vector<TreeLink> links;
   links.reserve(nodes.size());
-  for (const SequenceEntry& entry : nodes)
-    links.push_back({fieldValue(*entry.node, "UID"), fieldValue(*entry.node, "ParentNodeID")});
+  std::vector<std::size_t> shutAt;  // positions of nodes whose FlagExpanded is "false"
+  for (const SequenceEntry& entry : nodes) {
+    fieldValues_(entry.node->aFields, kKeys, values);
+    if (values[2] == "\"false\"") shutAt.push_back(links.size());
+    links.push_back({unquoteView_(values[0]), unquoteView_(values[1])});
+  }
   const std::vector<int> parents = computeTreeParents_(links);
 
   std::vector<TNodeTreeItem*> items;
@@ -377,7 +369,11 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
       items[static_cast<std::size_t>(parents[i])]->addChild(items[i]);
   }
   addTopLevelItems(roots);
-  expandParents(*this);
+  std::vector<const QTreeWidgetItem*> shut;
+  shut.reserve(shutAt.size());
+  for (const std::size_t at : shutAt) shut.push_back(items[at]);
+  std::sort(shut.begin(), shut.end());
+  expandParents(*this, shut);
 }
 
 void TTreeViewUI::clearItems() {

@@ -55,8 +55,14 @@ TEST(MemoHolderUI, ParentsStayExpandedUnlessFlagExpandedIsFalse) {
     nodeNamed(*holder, "first")->putField_("FlagExpanded", flag);
     holder->buildView_(NodesMode::TreeView, nullptr);
     MemoNodeUI* first = nodeNamed(*holder, "first");
-    EXPECT_EQ(first->aUITN->isExpanded(), std::string_view(flag) != "\"false\"") << flag;
+    const bool open = std::string_view(flag) != "\"false\"";
+    EXPECT_EQ(first->aUITN->isExpanded(), open) << flag;
     EXPECT_EQ(nodeNamed(*holder, "third")->getParentNode(), first);
+    // Once laid out, the tree shows the child row exactly when its parent is open.
+    TTreeViewUI& tree = *holder->aUITV;
+    tree.resize(200, 200);
+    tree.show();
+    EXPECT_EQ(tree.visualItemRect(nodeNamed(*holder, "third")->aUITN).isValid(), open) << flag;
   }
 }
 

@@ -1,8 +1,10 @@
 // Records: fields, the Field and Comment elements, attaching and saving contents.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
+#include "model/FieldLine.h"
 #include "model/ModelTestSupport.h"
 #include "model/TContent.h"
 #include "platform/SJ.h"
@@ -46,6 +48,19 @@ TEST(MemoBasicFields, PutGetRemove) {
   EXPECT_TRUE(record.isReadOnly());
   record.putField_("FlagReadOnly", "true");  // without quotes it is not the flag
   EXPECT_FALSE(record.isReadOnly());
+}
+
+// Several fields read in one pass answer as one lookup per key would.
+TEST(MemoBasicFields, SeveralKeysInOnePassAnswerAsSingleLookups) {
+  const StringList fields = {"uid=\"u1\"", "UIDX=1", "Icon=", "UID=\"u2\"", "Parent=\"p\""};
+  const std::array<std::string_view, 4> keys = {"UID", "Icon", "Missing", "parent"};
+  std::array<std::string_view, 4> values = {"stale", "stale", "stale", "stale"};
+  fieldValues_(fields, keys, values);
+  MemoBasic record;
+  record.aFields = fields;
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    EXPECT_EQ(values[k], record.getField_(keys[k])) << keys[k];
+  EXPECT_EQ(values[0], "\"u1\"");  // the first of a doubled key, letter case ignored
 }
 
 TEST(MemoBasicFields, WrittenAttributesReadBackAsWritten) {
