@@ -398,7 +398,7 @@ int MemoHolderUI::iconIndexOf_(const MemoNode& node) const {
 void MemoHolderUI::showIcon(MemoNodeUI& node) {
   if (aIconImages.empty()) return;
   if (aViewMode == NodesMode::TreeView) node.aUITN->setImageIndex_(iconIndexOf_(node));
-  if (aViewMode == NodesMode::ListView) node.aUIItem->setImageIndex_(iconIndexOf_(node));
+  if (aViewMode == NodesMode::ListView) aUILV->setImageIndex_(node, iconIndexOf_(node));
 }
 
 // --- export, clone, node windows

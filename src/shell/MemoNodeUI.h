@@ -9,7 +9,6 @@
 
 namespace vrk {
 
-class TNodeListItem;
 class TNodeTreeItem;
 
 class MemoNodeUI : public MemoNode {
@@ -17,10 +16,10 @@ class MemoNodeUI : public MemoNode {
   using MemoNode::MemoNode;
 
   // Set by the view that lists the node and cleared by the item when it goes,
-  // so a link never outlives its item. (The check list keeps its own index.)
-  TNodeTreeItem* aUITN = nullptr;    // in the holder's tree view
-  TNodeListItem* aUIItem = nullptr;  // in the holder's list view
-  QPointer<QWidget> aNodeForm;       // its own node window, while one is open
+  // so a link never outlives its item. (The check list and the list keep
+  // their own index.)
+  TNodeTreeItem* aUITN = nullptr;  // in the holder's tree view
+  QPointer<QWidget> aNodeForm;     // its own node window, while one is open
 
   // Clearing (inherited) empties the record only: the items keep their node,
   // so the node keeps its place in the view.

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -121,161 +120,322 @@ void TNodesView::setColour_(Colour colour) {
   widget()->setPalette(palette);
 }
 
-// --- the check list
+// --- the rows of the check list and the list
 
-TCheckListItem::TCheckListItem(MemoNodeUI& n, QByteArray name) : node(&n), name_(std::move(name)) {}
+TNodeRowsModel::TNodeRowsModel(QWidget& view, const TNodesView& images, bool checkable)
+    : QAbstractTableModel(&view), view_(view), images_(images), checkable_(checkable) {}
 
-TCheckListItem::~TCheckListItem() {
-  // Emptying the list has cleared the index and the items' view already.
-  if (auto* list = dynamic_cast<TCheckListBoxUI*>(listWidget())) list->aItems.erase(node);
+int TNodeRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : count();
 }
 
-QVariant TCheckListItem::data(int role) const {
-  if (role == kNameRole) return name_;
-  if (role == Qt::CheckStateRole) {
-    if (!check_) check_ = node->isMarked() ? Qt::Checked : Qt::Unchecked;
-    return *check_;
+int TNodeRowsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max<int>(1, static_cast<int>(captions_.size()));
+}
+
+bool TNodeRowsModel::isRow(const QModelIndex& index) const {
+  return checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
+}
+
+bool TNodeRowsModel::isChecked(int row) const {
+  const NodeRow& entry = at(row);
+  if (entry.check == NodeRow::kCheckNotAsked)
+    entry.check = static_cast<std::int8_t>(entry.node->isMarked() ? Qt::Checked : Qt::Unchecked);
+  return entry.check == Qt::Checked;
+}
+
+QVariant TNodeRowsModel::data(const QModelIndex& index, int role) const {
+  if (!isRow(index)) return {};
+  const NodeRow& entry = at(index.row());
+  if (index.column() > 0) {
+    const auto column = static_cast<std::size_t>(index.column() - 1);
+    const QByteArray text = column < entry.columns.size() ? entry.columns[column] : QByteArray();
+    if (role == kNameRole) return text;
+    return isTextRole(role) ? shownText(text) : QVariant();
   }
-  return isTextRole(role) ? shownText(name_) : QListWidgetItem::data(role);
+  if (role == kNameRole) return entry.name;
+  if (isTextRole(role)) return shownText(entry.name);
+  if (role == Qt::CheckStateRole && checkable_)
+    return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::DecorationRole && !images_.aImages.empty())
+    return images_.aImages.imageAt(imageOfItem(images_, *entry.node, entry.imageIndex));
+  return {};
 }
 
-void TCheckListItem::setData(int role, const QVariant& value) {
-  if (role == kNameRole) name_ = value.toByteArray();
-  if (role == Qt::CheckStateRole) check_ = static_cast<Qt::CheckState>(value.toInt());
-  // The base has no other way to tell the model: it keeps a copy, unread.
-  QListWidgetItem::setData(role, value);
+bool TNodeRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!isRow(index) || index.column() > 0) return false;
+  NodeRow& entry = rows_[static_cast<std::size_t>(index.row())];
+  if (role == kNameRole) {
+    entry.name = value.toByteArray();
+    emit dataChanged(index, index, {Qt::DisplayRole, kNameRole});
+    return true;
+  }
+  if (role != Qt::CheckStateRole || !checkable_) return false;
+  entry.check =
+      static_cast<std::int8_t>(value.toInt() == Qt::Checked ? Qt::Checked : Qt::Unchecked);
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
 }
 
-bool TCheckListItem::operator<(const QListWidgetItem& other) const {
-  const std::string mine = lowerCase_(textOf(name_));
-  const std::string theirs = lowerCase_(textOf(other.data(kNameRole)));
-  if (mine != theirs) return mine < theirs;
-  return listWidget()->row(this) < other.listWidget()->row(&other);
+QVariant TNodeRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(captions_.size()))
+    return QAbstractTableModel::headerData(section, orientation, role);
+  const QByteArray& caption = captions_[static_cast<std::size_t>(section)];
+  if (role == kNameRole) return caption;
+  return isTextRole(role) ? shownText(caption) : QVariant();
 }
 
-TCheckListBoxUI::TCheckListBoxUI(QWidget* parent) : QListWidget(parent) {
-  setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+Qt::ItemFlags TNodeRowsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::ItemIsDropEnabled;
+  const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+  return checkable_ && index.column() == 0 ? flags | Qt::ItemIsUserCheckable : flags;
 }
 
-QMimeData* TCheckListBoxUI::mimeData(const QList<QListWidgetItem*>& items) const {
-  QMimeData* data = QListWidget::mimeData(items);
-  if (data) markDragSource_(*data, *this);
+Qt::DropActions TNodeRowsModel::supportedDropActions() const {
+  return Qt::CopyAction | Qt::MoveAction;
+}
+
+QMimeData* TNodeRowsModel::mimeData(const QModelIndexList& indexes) const {
+  QMimeData* data = QAbstractTableModel::mimeData(indexes);
+  if (data) markDragSource_(*data, view_);
   return data;
 }
 
-void TCheckListBoxUI::fill_(NodeSequence nodes, const ImageOf&) {
-  const QSignalBlocker quiet(this);
-  clearItems();  // the model's reset makes the view lay out all rows anew, later
-  // Item by item the view would be told of each row: the model stays silent
-  // while it fills.
-  const QSignalBlocker silent(model());
-  aItems.reserve(nodes.size());
-  for (SequenceEntry& entry : nodes) {
-    auto* item = new TCheckListItem(*entry.node, std::move(entry.name));
-    aItems.insertNew(entry.node, item);  // a sequence lists a node once
-    addItem(item);
+int TNodeRowsModel::rowOf(const MemoNodeUI& node) const {
+  if (!hinted_) {
+    rowHints_.reserve(rows_.size());
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+      rowHints_.emplace(rows_[row].node, static_cast<int>(row));
+    hinted_ = true;
   }
-}
-
-void TCheckListBoxUI::listSequence_(NodeSequence& nodes) const {
-  for (int i = 0; i < count(); ++i) {
-    const auto* entry = static_cast<const TCheckListItem*>(item(i));
-    nodes.push_back({entry->data(kNameRole).toByteArray(), entry->node});
+  int* hint = rowHints_.find(&node);
+  if (!hint) return -1;
+  // Nearest first: an insertion or removal above moves a row by one.
+  const int from = std::clamp(*hint, 0, std::max(count() - 1, 0));
+  for (int step = 0; from - step >= 0 || from + step < count(); ++step) {
+    for (const int row : {from + step, from - step}) {
+      if (row >= 0 && row < count() && at(row).node == &node) return *hint = row;
+    }
   }
+  return -1;
 }
 
-void TCheckListBoxUI::clearItems() {
-  const QSignalBlocker quiet(this);
-  aItems.clear();
-  clear();
+void TNodeRowsModel::listSequence_(NodeSequence& nodes) const {
+  for (const NodeRow& entry : rows_) nodes.push_back({entry.name, entry.node});
 }
 
-TCheckListItem* TCheckListBoxUI::itemOf(const MemoNodeUI& node) const {
-  TCheckListItem* const* found = aItems.find(&node);
-  return found ? *found : nullptr;
-}
-
-int TCheckListBoxUI::count() const { return QListWidget::count(); }
-
-MemoNodeUI* TCheckListBoxUI::nodeAt_(int index) const {
-  const auto* entry = static_cast<const TCheckListItem*>(item(index));
-  return entry ? entry->node : nullptr;
-}
-
-int TCheckListBoxUI::indexOf_(const MemoNodeUI& node) const {
-  const TCheckListItem* item = itemOf(node);
-  return item ? row(item) : -1;
-}
-
-std::string TCheckListBoxUI::nameOf_(const MemoNodeUI& node) const {
-  const TCheckListItem* item = itemOf(node);
-  return item ? textOf(item->data(kNameRole)) : std::string();
-}
-
-void TCheckListBoxUI::rename_(MemoNodeUI& node, std::string_view name) {
-  TCheckListItem* item = itemOf(node);
-  if (!item) return;
-  const QSignalBlocker quiet(this);
-  item->setData(kNameRole, bytesOf(name));
-}
-
-MemoNodeUI* TCheckListBoxUI::find_(std::string_view name, bool ignoreCase) const {
-  for (int i = 0; i < count(); ++i) {
-    if (sameName(textOf(item(i)->data(kNameRole)), name, ignoreCase)) return nodeAt_(i);
+MemoNodeUI* TNodeRowsModel::find_(std::string_view name, bool ignoreCase) const {
+  for (const NodeRow& entry : rows_) {
+    const std::string_view bytes(entry.name.constData(),
+                                 static_cast<std::size_t>(entry.name.size()));
+    if (sameName(bytes, name, ignoreCase)) return entry.node;
   }
   return nullptr;
 }
 
-void TCheckListBoxUI::remove_(MemoNodeUI& node) {
+void TNodeRowsModel::forgetRows() {
+  rowHints_.clear();
+  hinted_ = false;
+}
+
+void TNodeRowsModel::reset_(NodeSequence nodes) {
+  beginResetModel();
+  forgetRows();
+  rows_.clear();
+  rows_.reserve(nodes.size());
+  for (SequenceEntry& entry : nodes) rows_.emplace_back(*entry.node, std::move(entry.name));
+  endResetModel();
+}
+
+void TNodeRowsModel::insert_(int row, MemoNodeUI& node, QByteArray name) {
+  if (row < 0 || row > count()) row = count();
+  beginInsertRows(QModelIndex(), row, row);
+  rows_.insert(rows_.begin() + row, NodeRow(node, std::move(name)));
+  if (hinted_) rowHints_.emplace(&node, row);
+  endInsertRows();
+}
+
+void TNodeRowsModel::remove_(int row) {
+  beginRemoveRows(QModelIndex(), row, row);
+  if (hinted_) rowHints_.erase(at(row).node);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+void TNodeRowsModel::move_(int from, int to) {
+  if (from == to) return;
+  // Qt counts the destination before the move: below, it is the row after.
+  beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+  NodeRow moving = std::move(rows_[static_cast<std::size_t>(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(moving));
+  endMoveRows();
+}
+
+void TNodeRowsModel::sortByName_(bool ascending) {
+  // Names with single-byte letters lower-cased, equal names in their order.
+  std::vector<std::pair<std::string, int>> keys;
+  keys.reserve(rows_.size());
+  for (std::size_t row = 0; row < rows_.size(); ++row)
+    keys.emplace_back(lowerCase_(textOf(rows_[row].name)), static_cast<int>(row));
+  std::sort(keys.begin(), keys.end());
+  if (!ascending) std::reverse(keys.begin(), keys.end());
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRowOf(rows_.size());
+  std::vector<NodeRow> sorted;
+  sorted.reserve(rows_.size());
+  for (const auto& key : keys) {
+    newRowOf[static_cast<std::size_t>(key.second)] = static_cast<int>(sorted.size());
+    sorted.push_back(std::move(rows_[static_cast<std::size_t>(key.second)]));
+  }
+  rows_ = std::move(sorted);
+  forgetRows();
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before)
+    after.push_back(this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TNodeRowsModel::setImageIndex_(int row, int index) {
+  rows_[static_cast<std::size_t>(row)].imageIndex = index;
+  emit dataChanged(this->index(row, 0), this->index(row, 0), {Qt::DecorationRole});
+}
+
+void TNodeRowsModel::setColumnTexts_(int row, std::vector<QByteArray> texts) {
+  rows_[static_cast<std::size_t>(row)].columns = std::move(texts);
+  emit dataChanged(this->index(row, 1), this->index(row, columnCount() - 1));
+}
+
+void TNodeRowsModel::setCaptions_(std::vector<QByteArray> captions) {
+  const int before = columnCount();
+  const int after = std::max<int>(1, static_cast<int>(captions.size()));
+  if (after > before) beginInsertColumns(QModelIndex(), before, after - 1);
+  if (after < before) beginRemoveColumns(QModelIndex(), after, before - 1);
+  captions_ = std::move(captions);
+  if (after > before) endInsertColumns();
+  if (after < before) endRemoveColumns();
+  emit headerDataChanged(Qt::Horizontal, 0, after - 1);
+}
+
+TCheckListBoxUI::TCheckListBoxUI(QWidget* parent)
+    : QListView(parent), aRows(new TNodeRowsModel(*this, *this, true)) {
+  setModel(aRows);
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Told on as this view's own signals, so that blocking the view quiets them.
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) emit currentNodeChanged(aRows->at(current.row()).node);
+          });
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { emit nodeClicked(aRows->at(index.row()).node); });
+  connect(aRows, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            if (!roles.contains(Qt::CheckStateRole)) return;
+            for (int row = first.row(); row <= last.row(); ++row)
+              emit nodeCheckChanged(aRows->at(row).node, aRows->isChecked(row));
+          });
+}
+
+void TCheckListBoxUI::fill_(NodeSequence nodes, const ImageOf&) {
   const QSignalBlocker quiet(this);
-  delete itemOf(node);
+  aRows->reset_(std::move(nodes));
+}
+
+void TCheckListBoxUI::clearItems() {
+  const QSignalBlocker quiet(this);
+  aRows->reset_({});
+}
+
+void TCheckListBoxUI::listSequence_(NodeSequence& nodes) const { aRows->listSequence_(nodes); }
+
+int TCheckListBoxUI::count() const { return aRows->count(); }
+
+MemoNodeUI* TCheckListBoxUI::nodeAt_(int index) const {
+  return index >= 0 && index < count() ? aRows->at(index).node : nullptr;
+}
+
+int TCheckListBoxUI::indexOf_(const MemoNodeUI& node) const { return aRows->rowOf(node); }
+
+QModelIndex TCheckListBoxUI::indexOfNode(const MemoNodeUI& node) const {
+  const int row = aRows->rowOf(node);
+  return row < 0 ? QModelIndex() : aRows->index(row, 0);
+}
+
+std::string TCheckListBoxUI::nameOf_(const MemoNodeUI& node) const {
+  const int row = aRows->rowOf(node);
+  return row < 0 ? std::string() : textOf(aRows->at(row).name);
+}
+
+void TCheckListBoxUI::rename_(MemoNodeUI& node, std::string_view name) {
+  const QModelIndex index = indexOfNode(node);
+  if (!index.isValid()) return;
+  const QSignalBlocker quiet(this);
+  aRows->setData(index, bytesOf(name), kNameRole);
+}
+
+MemoNodeUI* TCheckListBoxUI::find_(std::string_view name, bool ignoreCase) const {
+  return aRows->find_(name, ignoreCase);
+}
+
+void TCheckListBoxUI::remove_(MemoNodeUI& node) {
+  const int row = aRows->rowOf(node);
+  if (row < 0) return;
+  const QSignalBlocker quiet(this);
+  aRows->remove_(row);
 }
 
 MemoNodeUI* TCheckListBoxUI::selectedNode() const {
-  const auto* entry = static_cast<const TCheckListItem*>(currentItem());
-  return entry && entry->isSelected() ? entry->node : nullptr;
+  const QModelIndex current = currentIndex();
+  return current.isValid() && selectionModel()->isSelected(current) ? aRows->at(current.row()).node
+                                                                    : nullptr;
 }
 
 void TCheckListBoxUI::select_(MemoNodeUI& node) {
-  TCheckListItem* item = itemOf(node);
-  if (!item) return;
+  const QModelIndex index = indexOfNode(node);
+  if (!index.isValid()) return;
   const QSignalBlocker quiet(this);
-  setCurrentItem(item);
-  scrollToItem(item);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
 }
 
 void TCheckListBoxUI::insert_(MemoNodeUI& node, std::string_view name, int index) {
   const QSignalBlocker quiet(this);
-  auto* item = new TCheckListItem(node, bytesOf(name));
-  aItems.emplace(&node, item);
-  insertItem(index >= 0 && index < count() ? index : count(), item);
+  aRows->insert_(index, node, bytesOf(name));
 }
 
 int TCheckListBoxUI::countOfChecked() const {
   int checked = 0;
-  for (int i = 0; i < count(); ++i) checked += item(i)->checkState() == Qt::Checked ? 1 : 0;
+  for (int row = 0; row < count(); ++row) checked += aRows->isChecked(row) ? 1 : 0;
   return checked;
 }
 
 void TCheckListBoxUI::listChecked_(NodeList& list) const {
-  for (int i = 0; i < count(); ++i) {
-    if (item(i)->checkState() == Qt::Checked)
-      list.emplace_back(textOf(item(i)->data(kNameRole)), nodeAt_(i));
+  for (int row = 0; row < count(); ++row) {
+    if (aRows->isChecked(row)) list.emplace_back(textOf(aRows->at(row).name), aRows->at(row).node);
   }
 }
 
 void TCheckListBoxUI::setChecked_(const MemoNodeUI& node, bool flag) {
-  TCheckListItem* item = itemOf(node);
-  if (!item) return;
+  const QModelIndex index = indexOfNode(node);
+  if (!index.isValid()) return;
   const QSignalBlocker quiet(this);
-  item->setCheckState(flag ? Qt::Checked : Qt::Unchecked);
+  aRows->setData(index, flag ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void TCheckListBoxUI::sortByName_(bool ascending) {
   const QSignalBlocker quiet(this);
-  sortItems(ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  aRows->sortByName_(ascending);
+}
+
+void TCheckListBoxUI::moveRow_(int from, int to) {
+  const QSignalBlocker quiet(this);
+  aRows->move_(from, to);
 }
 
 // --- the tree
@@ -468,42 +628,9 @@ TNodeTreeItem* TTreeViewUI::insertAfter_(MemoNodeUI& node, std::string_view name
 
 // --- the list
 
-TSjisItem::TSjisItem(QByteArray text) : text_(std::move(text)) {}
-
-QVariant TSjisItem::data(int role) const {
-  if (role == kNameRole) return text_;
-  return isTextRole(role) ? shownText(text_) : QStandardItem::data(role);
-}
-
-void TSjisItem::setData(const QVariant& value, int role) {
-  if (role != kNameRole) return QStandardItem::setData(value, role);
-  text_ = value.toByteArray();
-  emitDataChanged();
-}
-
-TNodeListItem::TNodeListItem(MemoNodeUI& n, QByteArray name)
-    : TSjisItem(std::move(name)), node(&n) {
-  n.aUIItem = this;
-}
-
-TNodeListItem::~TNodeListItem() {
-  if (node->aUIItem == this) node->aUIItem = nullptr;
-}
-
-QVariant TNodeListItem::data(int role) const {
-  if (role != Qt::DecorationRole) return TSjisItem::data(role);
-  const auto* view = model() ? dynamic_cast<const TNodesView*>(model()->parent()) : nullptr;
-  return view ? view->aImages.imageAt(imageOfItem(*view, *node, imageIndex)) : QVariant();
-}
-
-void TNodeListItem::setImageIndex_(int index) {
-  imageIndex = index;
-  emitDataChanged();
-}
-
 TListViewUI::TListViewUI(QWidget* parent)
     : QStackedWidget(parent),
-      aModel(new QStandardItemModel(this)),
+      aModel(new TNodeRowsModel(*this, *this, false)),
       aReport(new QTreeView(this)),
       aIcons(new QListView(this)) {
   aReport->setModel(aModel);
@@ -528,61 +655,44 @@ TListViewUI::TListViewUI(QWidget* parent)
 
 void TListViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   const QSignalBlocker quiet(this);
-  clearItems();
   aImageOf = imageOf;
-  QList<QStandardItem*> rows;
-  rows.reserve(static_cast<qsizetype>(nodes.size()));
-  for (SequenceEntry& entry : nodes) {
-    auto* item = new TNodeListItem(*entry.node, std::move(entry.name));
-    item->imageIndex = kImageNotAsked;
-    rows.push_back(item);
-  }
-  aModel->invisibleRootItem()->appendRows(rows);
+  aModel->reset_(std::move(nodes));
 }
 
 void TListViewUI::clearItems() {
   const QSignalBlocker quiet(this);
-  aModel->removeRows(0, aModel->rowCount());
+  aModel->reset_({});
 }
 
-void TListViewUI::listSequence_(NodeSequence& nodes) const {
-  for (int i = 0; i < count(); ++i) {
-    const auto* item = static_cast<const TNodeListItem*>(aModel->item(i, 0));
-    nodes.push_back({item->data(kNameRole).toByteArray(), item->node});
-  }
-}
+void TListViewUI::listSequence_(NodeSequence& nodes) const { aModel->listSequence_(nodes); }
 
-int TListViewUI::count() const { return aModel->rowCount(); }
+int TListViewUI::count() const { return aModel->count(); }
 
 MemoNodeUI* TListViewUI::nodeAt_(int index) const {
-  const auto* item = static_cast<const TNodeListItem*>(aModel->item(index, 0));
-  return item ? item->node : nullptr;
+  return index >= 0 && index < count() ? aModel->at(index).node : nullptr;
 }
 
-int TListViewUI::indexOf_(const MemoNodeUI& node) const {
-  return node.aUIItem && node.aUIItem->model() == aModel ? node.aUIItem->row() : -1;
-}
+int TListViewUI::indexOf_(const MemoNodeUI& node) const { return aModel->rowOf(node); }
 
 std::string TListViewUI::nameOf_(const MemoNodeUI& node) const {
-  return indexOf_(node) >= 0 ? textOf(node.aUIItem->data(kNameRole)) : std::string();
+  const int row = indexOf_(node);
+  return row < 0 ? std::string() : textOf(aModel->at(row).name);
 }
 
 void TListViewUI::rename_(MemoNodeUI& node, std::string_view name) {
-  if (indexOf_(node) >= 0) node.aUIItem->setData(bytesOf(name), kNameRole);
+  const int row = indexOf_(node);
+  if (row >= 0) aModel->setData(aModel->index(row, 0), bytesOf(name), kNameRole);
 }
 
 MemoNodeUI* TListViewUI::find_(std::string_view name, bool ignoreCase) const {
-  for (int i = 0; i < count(); ++i) {
-    if (sameName(textOf(aModel->item(i, 0)->data(kNameRole)), name, ignoreCase)) return nodeAt_(i);
-  }
-  return nullptr;
+  return aModel->find_(name, ignoreCase);
 }
 
 void TListViewUI::remove_(MemoNodeUI& node) {
   const int row = indexOf_(node);
   if (row < 0) return;
   const QSignalBlocker quiet(this);
-  aModel->removeRow(row);
+  aModel->remove_(row);
 }
 
 MemoNodeUI* TListViewUI::selectedNode() const {
@@ -602,35 +712,43 @@ void TListViewUI::select_(MemoNodeUI& node) {
 
 void TListViewUI::insert_(MemoNodeUI& node, std::string_view name, int index) {
   const QSignalBlocker quiet(this);
-  aModel->insertRow(index >= 0 && index < count() ? index : count(),
-                    new TNodeListItem(node, bytesOf(name)));
+  aModel->insert_(index, node, bytesOf(name));
+}
+
+void TListViewUI::setImageIndex_(const MemoNodeUI& node, int index) {
+  const int row = indexOf_(node);
+  if (row >= 0) aModel->setImageIndex_(row, index);
 }
 
 void TListViewUI::setColumns_(const std::vector<std::pair<std::string, int>>& columns) {
-  aModel->setColumnCount(static_cast<int>(columns.size()));
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    aModel->setHorizontalHeaderItem(static_cast<int>(c), new TSjisItem(bytesOf(columns[c].first)));
+  std::vector<QByteArray> captions;
+  for (const auto& column : columns) captions.push_back(bytesOf(column.first));
+  aModel->setCaptions_(std::move(captions));
+  for (std::size_t c = 0; c < columns.size(); ++c)
     aReport->setColumnWidth(static_cast<int>(c), columns[c].second);
-  }
 }
 
-int TListViewUI::countOfColumns() const { return aModel->columnCount(); }
+int TListViewUI::countOfColumns() const { return static_cast<int>(aModel->captions().size()); }
 
 std::string TListViewUI::columnCaption(int column) const {
-  const QStandardItem* header = aModel->horizontalHeaderItem(column);
-  return header ? textOf(header->data(kNameRole)) : std::string();
+  const std::vector<QByteArray>& captions = aModel->captions();
+  return column >= 0 && column < static_cast<int>(captions.size())
+             ? textOf(captions[static_cast<std::size_t>(column)])
+             : std::string();
 }
 
 void TListViewUI::setSubItems_(MemoNodeUI& node, const StringList& texts) {
   const int row = indexOf_(node);
   if (row < 0) return;
-  for (std::size_t c = 0; c < texts.size(); ++c)
-    aModel->setItem(row, static_cast<int>(c) + 1, new TSjisItem(bytesOf(texts[c])));
+  std::vector<QByteArray> columns;
+  columns.reserve(texts.size());
+  for (const std::string& text : texts) columns.push_back(bytesOf(text));
+  aModel->setColumnTexts_(row, std::move(columns));
 }
 
 std::string TListViewUI::subItemText(int row, int column) const {
-  const QStandardItem* item = aModel->item(row, column);
-  return item ? textOf(item->data(kNameRole)) : std::string();
+  if (row < 0 || row >= count()) return {};
+  return textOf(aModel->index(row, column).data(kNameRole));
 }
 
 void TListViewUI::setViewStyle_(ListStyle style) {

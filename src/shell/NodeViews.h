@@ -1,16 +1,15 @@
 #pragma once
 // The three views of a holder's nodes: the check list, the tree and the list.
-// Items keep their node's name as Shift_JIS bytes (kNameRole) and derive the
-// text they show; each item carries its node, and the node its item.
+// Items and rows keep their node's name as Shift_JIS bytes (kNameRole) and
+// derive the text they show; each carries its node, and a node its tree item.
+#include <QAbstractTableModel>
 #include <QIcon>
-#include <QListWidget>
-#include <QListWidgetItem>
+#include <QListView>
 #include <QStackedWidget>
-#include <QStandardItem>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,9 +20,7 @@
 #include "text/Basic.h"
 #include "text/StringList.h"
 
-class QListView;
 class QMimeData;
-class QStandardItemModel;
 class QTreeView;
 
 namespace vrk {
@@ -99,31 +96,81 @@ class TNodesView {
 // An item's image index before its view has asked aImageOf for it.
 constexpr int kImageNotAsked = -2;
 
-// --- the check list
+// --- the rows of the check list and the list
 
-// Name and check live in members rather than in the item's role list: a
-// role list of its own for each of 100,000 items is what makes filling slow.
-// The check starts as the node's mark, read when first asked for: a fill
-// touches no node, whose memory lies scattered.
-class TCheckListItem : public QListWidgetItem {
- public:
-  TCheckListItem(MemoNodeUI& node, QByteArray name);
-  ~TCheckListItem() override;  // leaves its list's index
+// A row of the check list or the list. Its check starts as the node's mark
+// and its image as the one its view finds for the node, both asked when first
+// shown: a fill touches no node, whose memory lies scattered.
+struct NodeRow {
+  NodeRow(MemoNodeUI& listed, QByteArray bytes) : node(&listed), name(std::move(bytes)) {}
 
-  MemoNodeUI* const node;
+  MemoNodeUI* node;
+  QByteArray name;                             // Shift_JIS
+  mutable std::int8_t check = kCheckNotAsked;  // a Qt::CheckState, or kCheckNotAsked
+  mutable int imageIndex = kImageNotAsked;     // in the view's image list
+  std::vector<QByteArray> columns;             // the texts after the name (Shift_JIS)
 
-  QVariant data(int role) const override;
-  void setData(int role, const QVariant& value) override;
-  // The model's sort order: names with single-byte letters lower-cased, then
-  // the position, so that equal names keep their order.
-  bool operator<(const QListWidgetItem& other) const override;
-
- private:
-  QByteArray name_;
-  mutable std::optional<Qt::CheckState> check_;
+  static constexpr std::int8_t kCheckNotAsked = -1;
 };
 
-class TCheckListBoxUI : public QListWidget, public TNodesView {
+// The rows of a check list or a list, a node each. A fill hands its sequence
+// over and tells the view once: no object per row and no index to build. A
+// node's row is found through an index made on the first such question after
+// a fill or a sort and kept as rows come and go; it holds a row each node
+// had, and the row is looked for around it, since rows inserted or removed
+// above move it a little.
+class TNodeRowsModel : public QAbstractTableModel {
+ public:
+  // Drags from the view carry it as their source; images are the view's; only
+  // a check list's rows are checkable.
+  TNodeRowsModel(QWidget& view, const TNodesView& images, bool checkable);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  // The name (kNameRole) or the check; tells the view.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  Qt::DropActions supportedDropActions() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+  const NodeRow& at(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  int count() const { return static_cast<int>(rows_.size()); }
+  bool isChecked(int row) const;
+  int rowOf(const MemoNodeUI& node) const;        // -1 when not listed
+  void listSequence_(NodeSequence& nodes) const;  // appends, in order
+  MemoNodeUI* find_(std::string_view name, bool ignoreCase) const;
+
+  void reset_(NodeSequence nodes);
+  void insert_(int row, MemoNodeUI& node, QByteArray name);  // outside: appends
+  void remove_(int row);
+  void move_(int from, int to);      // to is the row it ends up in
+  void sortByName_(bool ascending);  // descending reverses the ascending order
+  void setImageIndex_(int row, int index);
+  void setColumnTexts_(int row, std::vector<QByteArray> texts);
+  // The captions (Shift_JIS) of the columns, the name's first.
+  void setCaptions_(std::vector<QByteArray> captions);
+  const std::vector<QByteArray>& captions() const { return captions_; }
+
+ private:
+  void forgetRows();
+  bool isRow(const QModelIndex& index) const;
+
+  QWidget& view_;
+  const TNodesView& images_;
+  const bool checkable_;
+  std::vector<NodeRow> rows_;
+  std::vector<QByteArray> captions_;
+  mutable AddressMap<MemoNodeUI, int> rowHints_;
+  mutable bool hinted_ = false;
+};
+
+// --- the check list
+
+class TCheckListBoxUI : public QListView, public TNodesView {
+  Q_OBJECT
+
  public:
   explicit TCheckListBoxUI(QWidget* parent = nullptr);
 
@@ -147,16 +194,21 @@ class TCheckListBoxUI : public QListWidget, public TNodesView {
   int countOfChecked() const;
   void listChecked_(NodeList& list) const;  // appends, in order
   void setChecked_(const MemoNodeUI& node, bool flag);
-  void sortByName_(bool ascending);                      // descending reverses the ascending order
-  TCheckListItem* itemOf(const MemoNodeUI& node) const;  // null when not listed
+  void sortByName_(bool ascending);  // descending reverses the ascending order
+  // The row moves to the place to; the current row stays on it.
+  void moveRow_(int from, int to);
+  QModelIndex indexOfNode(const MemoNodeUI& node) const;  // invalid when not listed
+  TNodeRowsModel& rows() const { return *aRows; }
 
- protected:
-  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+ signals:
+  // The current row moved, by the keys or a click.
+  void currentNodeChanged(MemoNodeUI* node);
+  void nodeClicked(MemoNodeUI* node);
+  // A row's check changed, by the user unless this view's signals are blocked.
+  void nodeCheckChanged(MemoNodeUI* node, bool checked);
 
  private:
-  friend class TCheckListItem;
-  // The node's item, kept here rather than in the node.
-  AddressMap<MemoNodeUI, TCheckListItem*> aItems;
+  TNodeRowsModel* aRows;
 };
 
 // --- the tree
@@ -218,29 +270,7 @@ class TTreeViewUI : public QTreeWidget, public TNodesView {
   mutable bool orderStale_ = true;
 };
 
-// --- the list: a report and an icon list over one item model
-
-class TSjisItem : public QStandardItem {
- public:
-  explicit TSjisItem(QByteArray text);
-  QVariant data(int role) const override;
-  void setData(const QVariant& value, int role) override;
-
- private:
-  QByteArray text_;
-};
-
-class TNodeListItem : public TSjisItem {
- public:
-  TNodeListItem(MemoNodeUI& node, QByteArray name);
-  ~TNodeListItem() override;
-
-  MemoNodeUI* const node;
-  mutable int imageIndex = -1;  // in its view's image list, or kImageNotAsked
-
-  QVariant data(int role) const override;
-  void setImageIndex_(int index);
-};
+// --- the list: a report and an icon list over one model of rows
 
 enum class ListStyle { Icon, SmallIcon, List, Report };
 
@@ -265,6 +295,7 @@ class TListViewUI : public QStackedWidget, public TNodesView {
   void select_(MemoNodeUI& node) override;
 
   void insert_(MemoNodeUI& node, std::string_view name, int index);  // outside: appends
+  void setImageIndex_(const MemoNodeUI& node, int index);
 
   // Captions (Shift_JIS) and widths in pixels; the first column is the name.
   void setColumns_(const std::vector<std::pair<std::string, int>>& columns);
@@ -284,7 +315,7 @@ class TListViewUI : public QStackedWidget, public TNodesView {
   void nodeSelectionChanged();
 
  private:
-  QStandardItemModel* aModel;
+  TNodeRowsModel* aModel;
   QTreeView* aReport;
   QListView* aIcons;
   ListStyle aStyle = ListStyle::Report;

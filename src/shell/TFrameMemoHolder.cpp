@@ -161,17 +161,11 @@ void TFrameMemoHolder::wireView_(QWidget* view) {
     list->setAcceptDrops(true);
     watch_(view, list);
     // The keys move the selection as a click does: both choose the node.
-    connect(list, &QListWidget::currentItemChanged, this, [report](QListWidgetItem* item) {
-      if (item) report(static_cast<TCheckListItem*>(item)->node);
-    });
-    connect(list, &QListWidget::itemClicked, this, [report](QListWidgetItem* item) {
-      if (item) report(static_cast<TCheckListItem*>(item)->node);
-    });
-    connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-      MemoNodeUI& node = *static_cast<TCheckListItem*>(item)->node;
-      const bool checked = item->checkState() == Qt::Checked;
-      if (checked == node.isMarked()) return;  // a change of something else
-      aForm.guard_("checkNode_", [&] { checkNode_(node, checked); });
+    connect(list, &TCheckListBoxUI::currentNodeChanged, this, report);
+    connect(list, &TCheckListBoxUI::nodeClicked, this, report);
+    connect(list, &TCheckListBoxUI::nodeCheckChanged, this, [this](MemoNodeUI* node, bool checked) {
+      if (checked == node->isMarked()) return;  // already the node's mark
+      aForm.guard_("checkNode_", [&] { checkNode_(*node, checked); });
     });
     return;
   }
@@ -358,19 +352,17 @@ bool TFrameMemoHolder::handleDrag_(QWidget* view, QEvent* event) {
 bool TFrameMemoHolder::dropOnCheckList_(TCheckListBoxUI& list, const QPoint& at) {
   MemoHolderUI* served = holder();
   if (!served || served->aUILB.data() != &list || aForm.isUIReadOnly()) return false;
-  QListWidgetItem* moving = list.currentItem();
-  if (!moving || !moving->isSelected()) return false;
+  const QModelIndex moving = list.currentIndex();
+  if (!moving.isValid() || !list.selectionModel()->isSelected(moving)) return false;
   int to = 0;  // above every item, or none at all
-  if (QListWidgetItem* under = list.itemAt(at))
-    to = list.row(under);
-  else if (list.count() > 0 && at.y() > list.visualItemRect(list.item(list.count() - 1)).bottom())
+  if (const QModelIndex under = list.indexAt(at); under.isValid())
+    to = under.row();
+  else if (list.count() > 0 &&
+           at.y() > list.visualRect(list.rows().index(list.count() - 1, 0)).bottom())
     to = list.count() - 1;
-  const int from = list.row(moving);
+  const int from = moving.row();
   if (from != to) {
-    const QSignalBlocker quiet(&list);
-    list.takeItem(from);
-    list.insertItem(to, moving);
-    list.setCurrentItem(moving);
+    list.moveRow_(from, to);
     served->flagChanged = true;  // the order is the holder's
   }
   aForm.showCurMemoNodeInList();

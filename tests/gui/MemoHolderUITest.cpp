@@ -79,7 +79,7 @@ TEST(MemoHolderUI, TreeToListToTreeKeepsTheOrderAndFollowsParentNodeID) {
 
   holder->buildView_(NodesMode::TreeView, nullptr);
   EXPECT_EQ(outline(*holder), "a .c ..d b");
-  EXPECT_EQ(nodeNamed(*holder, "d")->aUIItem, nullptr);
+  EXPECT_EQ(holder->aUILV->indexOf_(*nodeNamed(*holder, "d")), -1);
 
   // ParentNodeID decides again, even for a parent listed after its child.
   holder->buildView_(NodesMode::ListView, nullptr);
@@ -157,7 +157,9 @@ TEST(MemoHolderUI, IconIndexRules) {
     EXPECT_EQ(holder->iconIndexOf_(*node), c.index) << c.field;
     EXPECT_EQ(showsIndex(node->aUITN->icon(0)), c.index) << c.field;
     holder->buildView_(NodesMode::ListView, nullptr);
-    EXPECT_EQ(showsIndex(node->aUIItem->icon()), c.index) << c.field;
+    const TListViewUI& list = *holder->aUILV;
+    const QModelIndex row = list.report()->model()->index(list.indexOf_(*node), 0);
+    EXPECT_EQ(showsIndex(row.data(Qt::DecorationRole).value<QIcon>()), c.index) << c.field;
   }
 }
 
@@ -236,16 +238,19 @@ TEST(MemoHolderUI, CheckListTicksMarksAndShowsTheDerivedText) {
   holder->addNode_(std::move(japanese), SJ("表示"));
   holder->buildView_(NodesMode::CheckListBox, nullptr);
   TCheckListBoxUI& list = *holder->aUILB;
-  EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
-  EXPECT_EQ(list.item(2)->text(), QString::fromUtf8("表示"));
+  TNodeRowsModel& rows = list.rows();
+  const auto checkOf = [&](int row) { return rows.index(row, 0).data(Qt::CheckStateRole); };
+  EXPECT_EQ(checkOf(0), Qt::Checked);
+  EXPECT_EQ(rows.index(2, 0).data().toString(), QString::fromUtf8("表示"));
   EXPECT_EQ(hyouji->getName(), SJ("表示"));
   EXPECT_EQ(holder->countOfMarked(), 1);
 
-  QSignalSpy changed(&list, &QListWidget::itemChanged);
+  QSignalSpy changed(&list, &TCheckListBoxUI::nodeCheckChanged);
   holder->nodeAt_(1)->putMarked_(true);
-  EXPECT_EQ(list.item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(checkOf(1), Qt::Checked);
   EXPECT_EQ(changed.count(), 0);  // programmatic: the frame is not told
-  list.item(0)->setCheckState(Qt::Unchecked);
+  rows.setData(rows.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);  // as the user's click does
+  EXPECT_EQ(changed.count(), 1);
   NodeList marked;
   holder->listMarked_(marked);
   ASSERT_EQ(marked.size(), 1u);
@@ -256,6 +261,62 @@ TEST(MemoHolderUI, CheckListTicksMarksAndShowsTheDerivedText) {
   EXPECT_EQ(holder->putNameChild_as_(holder->nodeAt_(1), "a"), "a");
   EXPECT_EQ(outline(*holder), "a x " + SJ("表示"));
   EXPECT_EQ(holder->findNode_("A"), holder->nodeAt_(0));
+}
+
+// The check list and the list find a node's row through an index that rows
+// coming, going and moving leave behind; every answer must still be the row.
+TEST(MemoHolderUI, ListedRowsAreFoundAfterInsertionsRemovalsMovesAndSorts) {
+  FixedServices services;
+  for (const NodesMode mode : {NodesMode::CheckListBox, NodesMode::ListView}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("n" + std::to_string(100 + i % 20));
+    std::vector<NodeDef> defs;
+    for (const std::string& name : names) defs.push_back({name.c_str()});
+    auto holder = holderOf(defs);
+    holder->buildView_(mode, nullptr);
+    TNodesView& view =
+        mode == NodesMode::CheckListBox ? static_cast<TNodesView&>(*holder->aUILB) : *holder->aUILV;
+    std::vector<MemoNodeUI*> all;
+    for (int i = 0; i < view.count(); ++i) all.push_back(view.nodeAt_(i));
+    std::vector<MemoNodeUI*> gone;
+    const auto expectRowsFound = [&](const char* when) {
+      for (MemoNodeUI* node : all) {
+        const bool removed = std::find(gone.begin(), gone.end(), node) != gone.end();
+        const int row = view.indexOf_(*node);
+        if (removed)
+          EXPECT_EQ(row, -1) << when;
+        else
+          EXPECT_EQ(view.nodeAt_(row), node) << when;
+      }
+    };
+    expectRowsFound("filled");
+    const auto removeAt = [&](int row) {
+      gone.push_back(view.nodeAt_(row));
+      view.remove_(*gone.back());
+    };
+    for (const int row : {0, 0, 17, 30}) removeAt(row);
+    expectRowsFound("removed");
+    const auto insertAt = [&](int row) {
+      std::unique_ptr<MemoNode> node = holder->createNode();
+      all.push_back(static_cast<MemoNodeUI*>(node.get()));
+      holder->insertNode_(std::move(node), "new" + std::to_string(all.size()), row);
+    };
+    for (const int row : {0, 5, 5, 200}) insertAt(row);
+    expectRowsFound("inserted");
+    if (mode == NodesMode::CheckListBox) {
+      holder->aUILB->moveRow_(0, 20);
+      holder->aUILB->moveRow_(30, 2);
+      expectRowsFound("moved");
+      NodeSequence ascending;
+      holder->aUILB->sortByName_(true);
+      view.listSequence_(ascending);
+      holder->aUILB->sortByName_(false);
+      expectRowsFound("sorted");
+      // Descending is ascending reversed, equal names too.
+      for (std::size_t i = 0; i < ascending.size(); ++i)
+        EXPECT_EQ(view.nodeAt_(static_cast<int>(ascending.size() - 1 - i)), ascending[i].node);
+    }
+  }
 }
 
 TEST(MemoHolderUI, NamesAreUniqueOnlyInTheCheckList) {
@@ -281,9 +342,9 @@ TEST(MemoHolderUI, ACheckListFilledAtOnceBehavesAsOneFilledItemByItem) {
     list.show();
     MemoNodeUI* last = static_cast<MemoNodeUI*>(holder->lastNode());
     holder->putCurNode_(last);
-    const QRect rect = list.visualItemRect(list.itemOf(*last));
+    const QRect rect = list.visualRect(list.indexOfNode(*last));
     ASSERT_TRUE(rect.isValid()) << when;
-    EXPECT_EQ(list.itemAt(rect.center()), list.itemOf(*last)) << when;
+    EXPECT_EQ(list.indexAt(rect.center()), list.indexOfNode(*last)) << when;
     EXPECT_EQ(holder->getCurNode(), last) << when;
     EXPECT_EQ(holder->indexOfNode_(last), 299) << when;
     EXPECT_EQ(holder->prevNode_(last)->getName(), "n298") << when;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -15,12 +16,12 @@
 #include <set>
 
 #include "MainWindowTestSupport.h"
-#include "shell/NodeBodies.h"
 #include "dialogs/TFormSelectHolder.h"
 #include "model/HolderFileIO.h"
 #include "model/TContent.h"
 #include "platform/Path.h"
 #include "platform/SJ.h"
+#include "shell/NodeBodies.h"
 #include "shell/TFrameMemoHolder.h"
 #include "shell/TreeItemOps.h"
 

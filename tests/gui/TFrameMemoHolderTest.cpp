@@ -101,7 +101,7 @@ TEST_F(TFrameMemoHolderTest, KeysAndClicksChooseTheCurrentNodeAndTheStatusShowsI
   EXPECT_EQ(frame().statusText(), "2 / 3");
   EXPECT_TRUE(holder(0).flagChanged);  // the holder records its current node
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                    list.visualItemRect(list.item(2)).center());
+                    list.visualRect(list.rows().index(2, 0)).center());
   EXPECT_EQ(current(), "a3");
   EXPECT_EQ(form->aHistory.count(), visited + 2);  // each choice goes into the history
 
@@ -125,13 +125,14 @@ TEST_F(TFrameMemoHolderTest, TickingTheShownNodeKeepsTheEditorsTextAndMarksIt) {
   openMemoFile({{"A", {{"a1"}, {"a2"}}}});
   QPlainTextEdit* memo = frame().nodeEditor().memoEditor();
   memo->setPlainText("typed before the tick");
-  ui(0).aUILB->item(0)->setCheckState(Qt::Checked);  // as the user's click does
+  TNodeRowsModel& rows = ui(0).aUILB->rows();
+  rows.setData(rows.index(0, 0), Qt::Checked, Qt::CheckStateRole);  // as the user's click does
   EXPECT_TRUE(node(0, "a1").isMarked());
   EXPECT_EQ(node(0, "a1").aMemo, StringList{"typed before the tick"});
   EXPECT_EQ(memo->toPlainText(), "typed before the tick");
   EXPECT_TRUE(holder(0).flagChanged);
 
-  ui(0).aUILB->item(1)->setCheckState(Qt::Checked);  // not the shown node
+  rows.setData(rows.index(1, 0), Qt::Checked, Qt::CheckStateRole);  // not the shown node
   EXPECT_TRUE(node(0, "a2").isMarked());
   EXPECT_EQ(holder(0).countOfMarked(), 2);
 }
@@ -156,18 +157,17 @@ TEST_F(TFrameMemoHolderTest, CheckListDropMovesTheSelectedItem) {
     openMemoFile({{"A", {{"a1"}, {"a2"}, {"a3"}}}});
     TCheckListBoxUI& list = *ui(0).aUILB;
     form->CheckBoxReadOnly->setChecked(c.readOnly);
-    list.setCurrentRow(c.selected);
+    list.setCurrentIndex(list.rows().index(c.selected, 0));
     holder(0).flagChanged = false;
     const QPoint at = c.onto < 0 ? QPoint(5, list.viewport()->height() - 3)
-                                 : list.visualItemRect(list.item(c.onto)).center();
+                                 : list.visualRect(list.rows().index(c.onto, 0)).center();
     dragOnto(list, at, c.ownItems);
     EXPECT_EQ(names(0), c.order) << c.what;
     const bool moved = std::string(c.order) != "a1 a2 a3";
     EXPECT_EQ(holder(0).flagChanged, moved) << c.what;
     if (moved) {
       const std::string chosen = "a" + std::to_string(c.selected + 1);
-      EXPECT_EQ(static_cast<TCheckListItem*>(list.currentItem())->node->getName(), chosen)
-          << c.what;
+      EXPECT_EQ(list.nodeAt_(list.currentIndex().row())->getName(), chosen) << c.what;
       EXPECT_EQ(frame().statusText(),
                 std::to_string(holder(0).indexOfNode_(form->getCurMemoNode()) + 1) + " / 3");
     }
@@ -326,7 +326,8 @@ TEST_F(TFrameMemoHolderTest, RenameItemsActOnTheCurrentNode) {
   star->trigger();
   const std::string mark = SJ("★");
   EXPECT_EQ(name(), mark + " " + mark + " a1");
-  EXPECT_EQ(qStringToSjis(ui(0).aUILB->item(0)->text()), mark + " " + mark + " a1");
+  EXPECT_EQ(qStringToSjis(ui(0).aUILB->rows().index(0, 0).data().toString()),
+            mark + " " + mark + " a1");
   EXPECT_TRUE(holder(0).flagChanged);
 }
 
