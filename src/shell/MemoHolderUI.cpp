@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "model/MemoFile.h"
+#include "model/OpenTable.h"
 #include "model/TContent.h"
 #include "platform/qt/QtSjis.h"
 #include "text/CharEX.h"
@@ -119,8 +120,8 @@ std::string MemoHolderUI::putNameChild_as_(TObjectNamed* child, std::string_view
   if (!view || !node) return MemoHolder::putNameChild_as_(child, name);
   const int listed = aNodes.aChildren.indexOf(node);
   if (name.empty() || listed < 0) return {};
-  view->rename_(*node, name);
   aNodes.aChildren.rename(static_cast<std::size_t>(listed), std::string(name));
+  view->rename_(*node, name);
   if (aViewMode == NodesMode::CheckListBox && getFlagSort()) aUILB->sortByName_(getFlagAscending());
   return std::string(name);
 }
@@ -226,10 +227,10 @@ MemoNodeUI& MemoHolderUI::adopt(std::unique_ptr<MemoNode> node, std::string_view
 void MemoHolderUI::placeNode(MemoNodeUI& node, std::string_view name, std::optional<int> index) {
   switch (aViewMode) {
     case NodesMode::CheckListBox:
-      aUILB->insert_(node, name, index.value_or(-1));
+      aUILB->insert_(node, index.value_or(-1));
       return;
     case NodesMode::ListView:
-      aUILV->insert_(node, name, index.value_or(-1));
+      aUILV->insert_(node, index.value_or(-1));
       break;
     case NodesMode::TreeView: {
       const auto* current = dynamic_cast<const MemoNodeUI*>(getCurNode());
@@ -291,9 +292,17 @@ void MemoHolderUI::putColor_(Colour colour) {
 NodesMode MemoHolderUI::getMode() const { return nodesModeOf_(unquote_(getModeNodesMngr())); }
 
 TNodesView* MemoHolderUI::viewOf(NodesMode mode, QWidget* panel) {
-  if (mode == NodesMode::CheckListBox && !aUILB) aUILB = new TCheckListBoxUI(panel);
-  if (mode == NodesMode::TreeView && !aUITV) aUITV = new TTreeViewUI(panel);
-  if (mode == NodesMode::ListView && !aUILV) aUILV = new TListViewUI(panel);
+  // A view shows the names this holder lists its nodes under.
+  const auto named = [this](auto* view) {
+    view->aNameOf = [&list = aNodes.aChildren](const MemoNodeUI& node) {
+      const std::string* name = list.nameOf(&node);
+      return name ? std::string_view(*name) : std::string_view();
+    };
+    return view;
+  };
+  if (mode == NodesMode::CheckListBox && !aUILB) aUILB = named(new TCheckListBoxUI(panel));
+  if (mode == NodesMode::TreeView && !aUITV) aUITV = named(new TTreeViewUI(panel));
+  if (mode == NodesMode::ListView && !aUILV) aUILV = named(new TListViewUI(panel));
   return existingView(mode);
 }
 
@@ -306,10 +315,14 @@ QWidget* MemoHolderUI::buildView_(NodesMode mode, QWidget* panel) {
   if (source) {
     source->listSequence_(nodes);
   } else {
+    // Names go to views that keep them; the others show the list's.
+    const bool named = target->keepsNames();
     nodes.reserve(aNodes.aChildren.size());
     for (const ChildEntry& entry : aNodes.aChildren) {  // addNode_ lists view-aware nodes only
-      nodes.push_back({QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
-                       static_cast<MemoNodeUI*>(entry.object.get())});
+      nodes.push_back(
+          {named ? QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()))
+                 : QByteArray(),
+           static_cast<MemoNodeUI*>(entry.object.get())});
     }
   }
   if (mode != NodesMode::CheckListBox) {
@@ -364,11 +377,17 @@ void MemoHolderUI::rebuildIcons(const NodeSequence& nodes) {
     std::string index, key;
     const MemoNode* node;
   };
+  // The names are in the holder's list; the icons come in the sequence's order.
+  AddressMap<MemoNode, std::string_view> iconNames;
+  for (const ChildEntry& entry : aNodes.aChildren)
+    if (isIconName(entry.name))
+      iconNames.emplace(static_cast<const MemoNode*>(entry.object.get()), entry.name);
   std::vector<IconNode> icons;
-  for (const auto& [bytes, node] : nodes) {
-    const std::string_view name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!isIconName(name) || !sameText_(node->getField_("Content-Type"), "\"image/ico\"")) continue;
-    const auto [indexWord, rest] = splitWord_(splitWord_(trim_(name)).second);
+  for (const SequenceEntry& entry : nodes) {
+    const MemoNode* node = entry.node;
+    const std::string_view* name = iconNames.size() > 0 ? iconNames.find(node) : nullptr;
+    if (!name || !sameText_(node->getField_("Content-Type"), "\"image/ico\"")) continue;
+    const auto [indexWord, rest] = splitWord_(splitWord_(trim_(*name)).second);
     icons.push_back({indexWord, splitWord_(rest).first, node});
   }
   for (std::size_t n = 0; n < icons.size(); ++n) {

@@ -122,8 +122,12 @@ void TNodesView::setColour_(Colour colour) {
 
 // --- the rows of the check list and the list
 
-TNodeRowsModel::TNodeRowsModel(QWidget& view, const TNodesView& images, bool checkable)
-    : QAbstractTableModel(&view), view_(view), images_(images), checkable_(checkable) {}
+TNodeRowsModel::TNodeRowsModel(QWidget& view, const TNodesView& owner, bool checkable)
+    : QAbstractTableModel(&view), view_(view), owner_(owner), checkable_(checkable) {}
+
+std::string_view TNodeRowsModel::nameAt(int row) const {
+  return owner_.aNameOf ? owner_.aNameOf(*at(row).node) : std::string_view();
+}
 
 int TNodeRowsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count();
@@ -153,24 +157,19 @@ QVariant TNodeRowsModel::data(const QModelIndex& index, int role) const {
     if (role == kNameRole) return text;
     return isTextRole(role) ? shownText(text) : QVariant();
   }
-  if (role == kNameRole) return entry.name;
-  if (isTextRole(role)) return shownText(entry.name);
+  if (role == kNameRole) return bytesOf(nameAt(index.row()));
+  if (isTextRole(role)) return sjisToQString(nameAt(index.row()));
   if (role == Qt::CheckStateRole && checkable_)
     return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
-  if (role == Qt::DecorationRole && !images_.aImages.empty())
-    return images_.aImages.imageAt(imageOfItem(images_, *entry.node, entry.imageIndex));
+  if (role == Qt::DecorationRole && !owner_.aImages.empty())
+    return owner_.aImages.imageAt(imageOfItem(owner_, *entry.node, entry.imageIndex));
   return {};
 }
 
 bool TNodeRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!isRow(index) || index.column() > 0) return false;
+  if (!isRow(index) || index.column() > 0 || role != Qt::CheckStateRole || !checkable_)
+    return false;
   NodeRow& entry = rows_[static_cast<std::size_t>(index.row())];
-  if (role == kNameRole) {
-    entry.name = value.toByteArray();
-    emit dataChanged(index, index, {Qt::DisplayRole, kNameRole});
-    return true;
-  }
-  if (role != Qt::CheckStateRole || !checkable_) return false;
   entry.check =
       static_cast<std::int8_t>(value.toInt() == Qt::Checked ? Qt::Checked : Qt::Unchecked);
   emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -221,15 +220,12 @@ int TNodeRowsModel::rowOf(const MemoNodeUI& node) const {
 }
 
 void TNodeRowsModel::listSequence_(NodeSequence& nodes) const {
-  for (const NodeRow& entry : rows_) nodes.push_back({entry.name, entry.node});
+  for (const NodeRow& entry : rows_) nodes.push_back({QByteArray(), entry.node});
 }
 
 MemoNodeUI* TNodeRowsModel::find_(std::string_view name, bool ignoreCase) const {
-  for (const NodeRow& entry : rows_) {
-    const std::string_view bytes(entry.name.constData(),
-                                 static_cast<std::size_t>(entry.name.size()));
-    if (sameName(bytes, name, ignoreCase)) return entry.node;
-  }
+  for (int row = 0; row < count(); ++row)
+    if (sameName(nameAt(row), name, ignoreCase)) return at(row).node;
   return nullptr;
 }
 
@@ -243,14 +239,14 @@ void TNodeRowsModel::reset_(NodeSequence nodes) {
   forgetRows();
   rows_.clear();
   rows_.reserve(nodes.size());
-  for (SequenceEntry& entry : nodes) rows_.emplace_back(*entry.node, std::move(entry.name));
+  for (const SequenceEntry& entry : nodes) rows_.emplace_back(*entry.node);
   endResetModel();
 }
 
-void TNodeRowsModel::insert_(int row, MemoNodeUI& node, QByteArray name) {
+void TNodeRowsModel::insert_(int row, MemoNodeUI& node) {
   if (row < 0 || row > count()) row = count();
   beginInsertRows(QModelIndex(), row, row);
-  rows_.insert(rows_.begin() + row, NodeRow(node, std::move(name)));
+  rows_.insert(rows_.begin() + row, NodeRow(node));
   if (hinted_) rowHints_.emplace(&node, row);
   endInsertRows();
 }
@@ -276,8 +272,7 @@ void TNodeRowsModel::sortByName_(bool ascending) {
   // Names with single-byte letters lower-cased, equal names in their order.
   std::vector<std::pair<std::string, int>> keys;
   keys.reserve(rows_.size());
-  for (std::size_t row = 0; row < rows_.size(); ++row)
-    keys.emplace_back(lowerCase_(textOf(rows_[row].name)), static_cast<int>(row));
+  for (int row = 0; row < count(); ++row) keys.emplace_back(lowerCase_(nameAt(row)), row);
   std::sort(keys.begin(), keys.end());
   if (!ascending) std::reverse(keys.begin(), keys.end());
 
@@ -298,6 +293,10 @@ void TNodeRowsModel::sortByName_(bool ascending) {
     after.push_back(this->index(newRowOf[static_cast<std::size_t>(index.row())], index.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TNodeRowsModel::renamed_(int row) {
+  emit dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole, kNameRole});
 }
 
 void TNodeRowsModel::setImageIndex_(int row, int index) {
@@ -369,14 +368,14 @@ QModelIndex TCheckListBoxUI::indexOfNode(const MemoNodeUI& node) const {
 
 std::string TCheckListBoxUI::nameOf_(const MemoNodeUI& node) const {
   const int row = aRows->rowOf(node);
-  return row < 0 ? std::string() : textOf(aRows->at(row).name);
+  return row < 0 ? std::string() : std::string(aRows->nameAt(row));
 }
 
-void TCheckListBoxUI::rename_(MemoNodeUI& node, std::string_view name) {
-  const QModelIndex index = indexOfNode(node);
-  if (!index.isValid()) return;
+void TCheckListBoxUI::rename_(MemoNodeUI& node, std::string_view) {
+  const int row = aRows->rowOf(node);
+  if (row < 0) return;
   const QSignalBlocker quiet(this);
-  aRows->setData(index, bytesOf(name), kNameRole);
+  aRows->renamed_(row);
 }
 
 MemoNodeUI* TCheckListBoxUI::find_(std::string_view name, bool ignoreCase) const {
@@ -404,9 +403,9 @@ void TCheckListBoxUI::select_(MemoNodeUI& node) {
   scrollTo(index);
 }
 
-void TCheckListBoxUI::insert_(MemoNodeUI& node, std::string_view name, int index) {
+void TCheckListBoxUI::insert_(MemoNodeUI& node, int index) {
   const QSignalBlocker quiet(this);
-  aRows->insert_(index, node, bytesOf(name));
+  aRows->insert_(index, node);
 }
 
 int TCheckListBoxUI::countOfChecked() const {
@@ -417,7 +416,8 @@ int TCheckListBoxUI::countOfChecked() const {
 
 void TCheckListBoxUI::listChecked_(NodeList& list) const {
   for (int row = 0; row < count(); ++row) {
-    if (aRows->isChecked(row)) list.emplace_back(textOf(aRows->at(row).name), aRows->at(row).node);
+    if (aRows->isChecked(row))
+      list.emplace_back(std::string(aRows->nameAt(row)), aRows->at(row).node);
   }
 }
 
@@ -516,7 +516,9 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   std::vector<TNodeTreeItem*> items;
   items.reserve(nodes.size());
   for (SequenceEntry& entry : nodes) {
-    auto* item = new TNodeTreeItem(*entry.node, std::move(entry.name), true);
+    QByteArray name =
+        entry.name.isEmpty() && aNameOf ? bytesOf(aNameOf(*entry.node)) : std::move(entry.name);
+    auto* item = new TNodeTreeItem(*entry.node, std::move(name), true);
     item->imageIndex = kImageNotAsked;
     items.push_back(item);
   }
@@ -676,12 +678,12 @@ int TListViewUI::indexOf_(const MemoNodeUI& node) const { return aModel->rowOf(n
 
 std::string TListViewUI::nameOf_(const MemoNodeUI& node) const {
   const int row = indexOf_(node);
-  return row < 0 ? std::string() : textOf(aModel->at(row).name);
+  return row < 0 ? std::string() : std::string(aModel->nameAt(row));
 }
 
-void TListViewUI::rename_(MemoNodeUI& node, std::string_view name) {
+void TListViewUI::rename_(MemoNodeUI& node, std::string_view) {
   const int row = indexOf_(node);
-  if (row >= 0) aModel->setData(aModel->index(row, 0), bytesOf(name), kNameRole);
+  if (row >= 0) aModel->renamed_(row);
 }
 
 MemoNodeUI* TListViewUI::find_(std::string_view name, bool ignoreCase) const {
@@ -710,9 +712,9 @@ void TListViewUI::select_(MemoNodeUI& node) {
   static_cast<QAbstractItemView*>(currentWidget())->scrollTo(index);
 }
 
-void TListViewUI::insert_(MemoNodeUI& node, std::string_view name, int index) {
+void TListViewUI::insert_(MemoNodeUI& node, int index) {
   const QSignalBlocker quiet(this);
-  aModel->insert_(index, node, bytesOf(name));
+  aModel->insert_(index, node);
 }
 
 void TListViewUI::setImageIndex_(const MemoNodeUI& node, int index) {

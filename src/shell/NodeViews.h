@@ -1,7 +1,9 @@
 #pragma once
 // The three views of a holder's nodes: the check list, the tree and the list.
-// Items and rows keep their node's name as Shift_JIS bytes (kNameRole) and
-// derive the text they show; each carries its node, and a node its tree item.
+// Tree items keep their node's name as Shift_JIS bytes (kNameRole); the rows
+// of the check list and the list show the name the holder lists the node
+// under. Each derives the text it shows, carries its node, and a node its tree
+// item.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QListView>
@@ -38,12 +40,16 @@ std::string nameOfItem_(const QTreeWidgetItem& item);
 void markDragSource_(QMimeData& data, const QWidget& view);
 bool isDraggedFrom_(const QMimeData& data, const QWidget& view);
 
-// A node with its name as its item keeps it, in the order of a view.
+// A node with its name as its item keeps it, in the order of a view. The
+// name is empty from a view that keeps none: the holder's list has it.
 struct SequenceEntry {
   QByteArray name;
   MemoNodeUI* node;
 };
 using NodeSequence = std::vector<SequenceEntry>;
+
+// The name (Shift_JIS) the holder lists a node under; empty for a stranger.
+using NameOf = std::function<std::string_view(const MemoNodeUI&)>;
 
 // The index of the image an item shows for its node; -1 shows none.
 using ImageOf = std::function<int(const MemoNodeUI&)>;
@@ -68,7 +74,10 @@ class TNodesView {
   virtual ~TNodesView() = default;
 
   virtual QWidget* widget() = 0;
-  // Clears, then one item per entry, in this order. The items take the names.
+  // Whether items keep names of their own, which a fill then needs.
+  virtual bool keepsNames() const { return false; }
+  // Clears, then one item per entry, in this order. Items that keep names
+  // take the entries' (from aNameOf where one is empty).
   virtual void fill_(NodeSequence nodes, const ImageOf& imageOf) = 0;
   virtual void clearItems() = 0;
   virtual void listSequence_(NodeSequence& nodes) const = 0;  // appends, in order
@@ -76,6 +85,8 @@ class TNodesView {
   virtual MemoNodeUI* nodeAt_(int index) const = 0;  // null outside
   virtual int indexOf_(const MemoNodeUI& node) const = 0;
   virtual std::string nameOf_(const MemoNodeUI& node) const = 0;
+  // After the holder renamed the node in its list: items that keep names take
+  // the new one, the others show it.
   virtual void rename_(MemoNodeUI& node, std::string_view name) = 0;
   // The first item in order whose name equals name.
   virtual MemoNodeUI* find_(std::string_view name, bool ignoreCase) const = 0;
@@ -91,6 +102,8 @@ class TNodesView {
   // The image of an item of the last fill, asked when the item is first shown
   // rather than for every item at once.
   ImageOf aImageOf;
+  // Set by the holder that makes the view.
+  NameOf aNameOf;
 };
 
 // An item's image index before its view has asked aImageOf for it.
@@ -98,14 +111,14 @@ constexpr int kImageNotAsked = -2;
 
 // --- the rows of the check list and the list
 
-// A row of the check list or the list. Its check starts as the node's mark
-// and its image as the one its view finds for the node, both asked when first
-// shown: a fill touches no node, whose memory lies scattered.
+// A row of the check list or the list. Its name is the holder's, so that a
+// fill copies none. Its check starts as the node's mark and its image as the
+// one its view finds for the node, both asked when first shown: a fill
+// touches no node, whose memory lies scattered.
 struct NodeRow {
-  NodeRow(MemoNodeUI& listed, QByteArray bytes) : node(&listed), name(std::move(bytes)) {}
+  explicit NodeRow(MemoNodeUI& listed) : node(&listed) {}
 
   MemoNodeUI* node;
-  QByteArray name;                             // Shift_JIS
   mutable std::int8_t check = kCheckNotAsked;  // a Qt::CheckState, or kCheckNotAsked
   mutable int imageIndex = kImageNotAsked;     // in the view's image list
   std::vector<QByteArray> columns;             // the texts after the name (Shift_JIS)
@@ -121,14 +134,14 @@ struct NodeRow {
 // above move it a little.
 class TNodeRowsModel : public QAbstractTableModel {
  public:
-  // Drags from the view carry it as their source; images are the view's; only
-  // a check list's rows are checkable.
-  TNodeRowsModel(QWidget& view, const TNodesView& images, bool checkable);
+  // Drags from the view carry it as their source; names and images are the
+  // view's; only a check list's rows are checkable.
+  TNodeRowsModel(QWidget& view, const TNodesView& owner, bool checkable);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  // The name (kNameRole) or the check; tells the view.
+  // The check, the only thing a row keeps that a view may change.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -136,6 +149,7 @@ class TNodeRowsModel : public QAbstractTableModel {
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
   const NodeRow& at(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  std::string_view nameAt(int row) const;
   int count() const { return static_cast<int>(rows_.size()); }
   bool isChecked(int row) const;
   int rowOf(const MemoNodeUI& node) const;        // -1 when not listed
@@ -143,10 +157,11 @@ class TNodeRowsModel : public QAbstractTableModel {
   MemoNodeUI* find_(std::string_view name, bool ignoreCase) const;
 
   void reset_(NodeSequence nodes);
-  void insert_(int row, MemoNodeUI& node, QByteArray name);  // outside: appends
+  void insert_(int row, MemoNodeUI& node);  // outside: appends
   void remove_(int row);
   void move_(int from, int to);      // to is the row it ends up in
   void sortByName_(bool ascending);  // descending reverses the ascending order
+  void renamed_(int row);            // the holder's list renamed its node
   void setImageIndex_(int row, int index);
   void setColumnTexts_(int row, std::vector<QByteArray> texts);
   // The captions (Shift_JIS) of the columns, the name's first.
@@ -158,7 +173,7 @@ class TNodeRowsModel : public QAbstractTableModel {
   bool isRow(const QModelIndex& index) const;
 
   QWidget& view_;
-  const TNodesView& images_;
+  const TNodesView& owner_;
   const bool checkable_;
   std::vector<NodeRow> rows_;
   std::vector<QByteArray> captions_;
@@ -188,9 +203,9 @@ class TCheckListBoxUI : public QListView, public TNodesView {
   MemoNodeUI* selectedNode() const override;
   void select_(MemoNodeUI& node) override;
 
-  // Before index; an index outside the list appends. Checked when the node
-  // is marked.
-  void insert_(MemoNodeUI& node, std::string_view name, int index);
+  // Listed by the holder already; before index, an index outside the list
+  // appends. Checked when the node is marked.
+  void insert_(MemoNodeUI& node, int index);
   int countOfChecked() const;
   void listChecked_(NodeList& list) const;  // appends, in order
   void setChecked_(const MemoNodeUI& node, bool flag);
@@ -238,6 +253,7 @@ class TTreeViewUI : public QTreeWidget, public TNodesView {
   ~TTreeViewUI() override;
 
   QWidget* widget() override { return this; }
+  bool keepsNames() const override { return true; }
   // The outline from each node's UID and ParentNodeID, children in sequence
   // order; parents are expanded unless their FlagExpanded is "false".
   void fill_(NodeSequence nodes, const ImageOf& imageOf) override;
@@ -294,7 +310,8 @@ class TListViewUI : public QStackedWidget, public TNodesView {
   MemoNodeUI* selectedNode() const override;
   void select_(MemoNodeUI& node) override;
 
-  void insert_(MemoNodeUI& node, std::string_view name, int index);  // outside: appends
+  // Listed by the holder already; an index outside the list appends.
+  void insert_(MemoNodeUI& node, int index);
   void setImageIndex_(const MemoNodeUI& node, int index);
 
   // Captions (Shift_JIS) and widths in pixels; the first column is the name.

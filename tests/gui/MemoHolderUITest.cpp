@@ -303,6 +303,13 @@ TEST(MemoHolderUI, ListedRowsAreFoundAfterInsertionsRemovalsMovesAndSorts) {
     };
     for (const int row : {0, 5, 5, 200}) insertAt(row);
     expectRowsFound("inserted");
+    // A row shows the name the holder lists its node under, renamed or new.
+    const QAbstractItemModel& rows = mode == NodesMode::CheckListBox
+                                         ? static_cast<QAbstractItemModel&>(holder->aUILB->rows())
+                                         : *holder->aUILV->report()->model();
+    holder->putNameChild_as_(view.nodeAt_(3), SJ("改名"));
+    EXPECT_EQ(rows.index(3, 0).data().toString(), QString::fromUtf8("改名"));
+    EXPECT_EQ(rows.index(5, 0).data().toString(), "new" + QString::number(all.size() - 1));
     if (mode == NodesMode::CheckListBox) {
       holder->aUILB->moveRow_(0, 20);
       holder->aUILB->moveRow_(30, 2);
