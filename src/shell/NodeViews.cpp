@@ -320,8 +320,61 @@ void TNodeRowsModel::setCaptions_(std::vector<QByteArray> captions) {
   emit headerDataChanged(Qt::Horizontal, 0, after - 1);
 }
 
+// --- what the check list and the list do alike
+
+void TNodeRowsView::fill_(NodeSequence nodes, const ImageOf& imageOf) {
+  const QSignalBlocker quiet(widget());
+  aImageOf = imageOf;
+  aRows->reset_(std::move(nodes));
+}
+
+void TNodeRowsView::clearItems() {
+  const QSignalBlocker quiet(widget());
+  aRows->reset_({});
+}
+
+void TNodeRowsView::listSequence_(NodeSequence& nodes) const { aRows->listSequence_(nodes); }
+
+int TNodeRowsView::count() const { return aRows->count(); }
+
+MemoNodeUI* TNodeRowsView::nodeAt_(int index) const {
+  return index >= 0 && index < count() ? aRows->at(index).node : nullptr;
+}
+
+int TNodeRowsView::indexOf_(const MemoNodeUI& node) const { return aRows->rowOf(node); }
+
+std::string TNodeRowsView::nameOf_(const MemoNodeUI& node) const {
+  const int row = aRows->rowOf(node);
+  return row < 0 ? std::string() : std::string(aRows->nameAt(row));
+}
+
+void TNodeRowsView::rename_(MemoNodeUI& node, std::string_view) {
+  const int row = aRows->rowOf(node);
+  if (row < 0) return;
+  const QSignalBlocker quiet(widget());
+  aRows->renamed_(row);
+}
+
+MemoNodeUI* TNodeRowsView::find_(std::string_view name, bool ignoreCase) const {
+  return aRows->find_(name, ignoreCase);
+}
+
+void TNodeRowsView::remove_(MemoNodeUI& node) {
+  const int row = aRows->rowOf(node);
+  if (row < 0) return;
+  const QSignalBlocker quiet(widget());
+  aRows->remove_(row);
+}
+
+void TNodeRowsView::insert_(MemoNodeUI& node, int index) {
+  const QSignalBlocker quiet(widget());
+  aRows->insert_(index, node);
+}
+
+// --- the check list
+
 TCheckListBoxUI::TCheckListBoxUI(QWidget* parent)
-    : QListView(parent), aRows(new TNodeRowsModel(*this, *this, true)) {
+    : QListView(parent), TNodeRowsView(new TNodeRowsModel(*this, *this, true)) {
   setModel(aRows);
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -341,52 +394,9 @@ TCheckListBoxUI::TCheckListBoxUI(QWidget* parent)
           });
 }
 
-void TCheckListBoxUI::fill_(NodeSequence nodes, const ImageOf&) {
-  const QSignalBlocker quiet(this);
-  aRows->reset_(std::move(nodes));
-}
-
-void TCheckListBoxUI::clearItems() {
-  const QSignalBlocker quiet(this);
-  aRows->reset_({});
-}
-
-void TCheckListBoxUI::listSequence_(NodeSequence& nodes) const { aRows->listSequence_(nodes); }
-
-int TCheckListBoxUI::count() const { return aRows->count(); }
-
-MemoNodeUI* TCheckListBoxUI::nodeAt_(int index) const {
-  return index >= 0 && index < count() ? aRows->at(index).node : nullptr;
-}
-
-int TCheckListBoxUI::indexOf_(const MemoNodeUI& node) const { return aRows->rowOf(node); }
-
 QModelIndex TCheckListBoxUI::indexOfNode(const MemoNodeUI& node) const {
   const int row = aRows->rowOf(node);
   return row < 0 ? QModelIndex() : aRows->index(row, 0);
-}
-
-std::string TCheckListBoxUI::nameOf_(const MemoNodeUI& node) const {
-  const int row = aRows->rowOf(node);
-  return row < 0 ? std::string() : std::string(aRows->nameAt(row));
-}
-
-void TCheckListBoxUI::rename_(MemoNodeUI& node, std::string_view) {
-  const int row = aRows->rowOf(node);
-  if (row < 0) return;
-  const QSignalBlocker quiet(this);
-  aRows->renamed_(row);
-}
-
-MemoNodeUI* TCheckListBoxUI::find_(std::string_view name, bool ignoreCase) const {
-  return aRows->find_(name, ignoreCase);
-}
-
-void TCheckListBoxUI::remove_(MemoNodeUI& node) {
-  const int row = aRows->rowOf(node);
-  if (row < 0) return;
-  const QSignalBlocker quiet(this);
-  aRows->remove_(row);
 }
 
 MemoNodeUI* TCheckListBoxUI::selectedNode() const {
@@ -401,11 +411,6 @@ void TCheckListBoxUI::select_(MemoNodeUI& node) {
   const QSignalBlocker quiet(this);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   scrollTo(index);
-}
-
-void TCheckListBoxUI::insert_(MemoNodeUI& node, int index) {
-  const QSignalBlocker quiet(this);
-  aRows->insert_(index, node);
 }
 
 int TCheckListBoxUI::countOfChecked() const {
@@ -632,14 +637,14 @@ TNodeTreeItem* TTreeViewUI::insertAfter_(MemoNodeUI& node, std::string_view name
 
 TListViewUI::TListViewUI(QWidget* parent)
     : QStackedWidget(parent),
-      aModel(new TNodeRowsModel(*this, *this, false)),
+      TNodeRowsView(new TNodeRowsModel(*this, *this, false)),
       aReport(new QTreeView(this)),
       aIcons(new QListView(this)) {
-  aReport->setModel(aModel);
+  aReport->setModel(aRows);
   aReport->setRootIsDecorated(false);
   aReport->setItemsExpandable(false);
   aReport->setUniformRowHeights(true);
-  aIcons->setModel(aModel);
+  aIcons->setModel(aRows);
   aIcons->setSelectionModel(aReport->selectionModel());  // one selection for both styles
   aIcons->setUniformItemSizes(true);
   for (QAbstractItemView* view :
@@ -655,48 +660,6 @@ TListViewUI::TListViewUI(QWidget* parent)
   setViewStyle_(ListStyle::Report);
 }
 
-void TListViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
-  const QSignalBlocker quiet(this);
-  aImageOf = imageOf;
-  aModel->reset_(std::move(nodes));
-}
-
-void TListViewUI::clearItems() {
-  const QSignalBlocker quiet(this);
-  aModel->reset_({});
-}
-
-void TListViewUI::listSequence_(NodeSequence& nodes) const { aModel->listSequence_(nodes); }
-
-int TListViewUI::count() const { return aModel->count(); }
-
-MemoNodeUI* TListViewUI::nodeAt_(int index) const {
-  return index >= 0 && index < count() ? aModel->at(index).node : nullptr;
-}
-
-int TListViewUI::indexOf_(const MemoNodeUI& node) const { return aModel->rowOf(node); }
-
-std::string TListViewUI::nameOf_(const MemoNodeUI& node) const {
-  const int row = indexOf_(node);
-  return row < 0 ? std::string() : std::string(aModel->nameAt(row));
-}
-
-void TListViewUI::rename_(MemoNodeUI& node, std::string_view) {
-  const int row = indexOf_(node);
-  if (row >= 0) aModel->renamed_(row);
-}
-
-MemoNodeUI* TListViewUI::find_(std::string_view name, bool ignoreCase) const {
-  return aModel->find_(name, ignoreCase);
-}
-
-void TListViewUI::remove_(MemoNodeUI& node) {
-  const int row = indexOf_(node);
-  if (row < 0) return;
-  const QSignalBlocker quiet(this);
-  aModel->remove_(row);
-}
-
 MemoNodeUI* TListViewUI::selectedNode() const {
   const QModelIndexList selected = aReport->selectionModel()->selectedIndexes();
   return selected.isEmpty() ? nullptr : nodeAt_(selected.first().row());
@@ -706,34 +669,29 @@ void TListViewUI::select_(MemoNodeUI& node) {
   const int row = indexOf_(node);
   if (row < 0) return;
   const QSignalBlocker quiet(this);
-  const QModelIndex index = aModel->index(row, 0);
+  const QModelIndex index = aRows->index(row, 0);
   aReport->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   static_cast<QAbstractItemView*>(currentWidget())->scrollTo(index);
 }
 
-void TListViewUI::insert_(MemoNodeUI& node, int index) {
-  const QSignalBlocker quiet(this);
-  aModel->insert_(index, node);
-}
-
 void TListViewUI::setImageIndex_(const MemoNodeUI& node, int index) {
   const int row = indexOf_(node);
-  if (row >= 0) aModel->setImageIndex_(row, index);
+  if (row >= 0) aRows->setImageIndex_(row, index);
 }
 
 void TListViewUI::setColumns_(const std::vector<std::pair<std::string, int>>& columns) {
   std::vector<QByteArray> captions;
   for (const auto& column : columns) captions.push_back(bytesOf(column.first));
-  aModel->setCaptions_(std::move(captions));
+  aRows->setCaptions_(std::move(captions));
   for (std::size_t c = 0; c < columns.size(); ++c)
     aReport->setColumnWidth(static_cast<int>(c), columns[c].second);
 }
 
-int TListViewUI::countOfColumns() const { return static_cast<int>(aModel->captions().size()); }
+int TListViewUI::countOfColumns() const { return static_cast<int>(aRows->captions().size()); }
 
 std::string TListViewUI::columnCaption(int column) const {
-  const std::vector<QByteArray>& captions = aModel->captions();
+  const std::vector<QByteArray>& captions = aRows->captions();
   return column >= 0 && column < static_cast<int>(captions.size())
              ? textOf(captions[static_cast<std::size_t>(column)])
              : std::string();
@@ -745,12 +703,12 @@ void TListViewUI::setSubItems_(MemoNodeUI& node, const StringList& texts) {
   std::vector<QByteArray> columns;
   columns.reserve(texts.size());
   for (const std::string& text : texts) columns.push_back(bytesOf(text));
-  aModel->setColumnTexts_(row, std::move(columns));
+  aRows->setColumnTexts_(row, std::move(columns));
 }
 
 std::string TListViewUI::subItemText(int row, int column) const {
   if (row < 0 || row >= count()) return {};
-  return textOf(aModel->index(row, column).data(kNameRole));
+  return textOf(aRows->index(row, column).data(kNameRole));
 }
 
 void TListViewUI::setViewStyle_(ListStyle style) {

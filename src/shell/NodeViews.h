@@ -181,15 +181,10 @@ class TNodeRowsModel : public QAbstractTableModel {
   mutable bool hinted_ = false;
 };
 
-// --- the check list
-
-class TCheckListBoxUI : public QListView, public TNodesView {
-  Q_OBJECT
-
+// What the check list and the list do alike with their rows. Changes keep
+// the view's own signals quiet.
+class TNodeRowsView : public TNodesView {
  public:
-  explicit TCheckListBoxUI(QWidget* parent = nullptr);
-
-  QWidget* widget() override { return this; }
   void fill_(NodeSequence nodes, const ImageOf& imageOf) override;
   void clearItems() override;
   void listSequence_(NodeSequence& nodes) const override;
@@ -200,12 +195,31 @@ class TCheckListBoxUI : public QListView, public TNodesView {
   void rename_(MemoNodeUI& node, std::string_view name) override;
   MemoNodeUI* find_(std::string_view name, bool ignoreCase) const override;
   void remove_(MemoNodeUI& node) override;
+
+  // Listed by the holder already; before index, an index outside the list
+  // appends.
+  void insert_(MemoNodeUI& node, int index);
+  TNodeRowsModel& rows() const { return *aRows; }
+
+ protected:
+  explicit TNodeRowsView(TNodeRowsModel* rows) : aRows(rows) {}
+
+  TNodeRowsModel* const aRows;  // owned by the view's widget
+};
+
+// --- the check list
+
+class TCheckListBoxUI : public QListView, public TNodeRowsView {
+  Q_OBJECT
+
+ public:
+  explicit TCheckListBoxUI(QWidget* parent = nullptr);
+
+  QWidget* widget() override { return this; }
   MemoNodeUI* selectedNode() const override;
   void select_(MemoNodeUI& node) override;
 
-  // Listed by the holder already; before index, an index outside the list
-  // appends. Checked when the node is marked.
-  void insert_(MemoNodeUI& node, int index);
+  // Rows come checked when their node is marked.
   int countOfChecked() const;
   void listChecked_(NodeList& list) const;  // appends, in order
   void setChecked_(const MemoNodeUI& node, bool flag);
@@ -213,7 +227,6 @@ class TCheckListBoxUI : public QListView, public TNodesView {
   // The row moves to the place to; the current row stays on it.
   void moveRow_(int from, int to);
   QModelIndex indexOfNode(const MemoNodeUI& node) const;  // invalid when not listed
-  TNodeRowsModel& rows() const { return *aRows; }
 
  signals:
   // The current row moved, by the keys or a click.
@@ -221,9 +234,6 @@ class TCheckListBoxUI : public QListView, public TNodesView {
   void nodeClicked(MemoNodeUI* node);
   // A row's check changed, by the user unless this view's signals are blocked.
   void nodeCheckChanged(MemoNodeUI* node, bool checked);
-
- private:
-  TNodeRowsModel* aRows;
 };
 
 // --- the tree
@@ -290,28 +300,17 @@ class TTreeViewUI : public QTreeWidget, public TNodesView {
 
 enum class ListStyle { Icon, SmallIcon, List, Report };
 
-class TListViewUI : public QStackedWidget, public TNodesView {
+class TListViewUI : public QStackedWidget, public TNodeRowsView {
   Q_OBJECT
 
  public:
   explicit TListViewUI(QWidget* parent = nullptr);
 
+  using TNodeRowsView::count;  // the rows', not the stacked styles'
   QWidget* widget() override { return this; }
-  void fill_(NodeSequence nodes, const ImageOf& imageOf) override;
-  void clearItems() override;
-  void listSequence_(NodeSequence& nodes) const override;
-  int count() const override;
-  MemoNodeUI* nodeAt_(int index) const override;
-  int indexOf_(const MemoNodeUI& node) const override;
-  std::string nameOf_(const MemoNodeUI& node) const override;
-  void rename_(MemoNodeUI& node, std::string_view name) override;
-  MemoNodeUI* find_(std::string_view name, bool ignoreCase) const override;
-  void remove_(MemoNodeUI& node) override;
   MemoNodeUI* selectedNode() const override;
   void select_(MemoNodeUI& node) override;
 
-  // Listed by the holder already; an index outside the list appends.
-  void insert_(MemoNodeUI& node, int index);
   void setImageIndex_(const MemoNodeUI& node, int index);
 
   // Captions (Shift_JIS) and widths in pixels; the first column is the name.
@@ -332,7 +331,6 @@ class TListViewUI : public QStackedWidget, public TNodesView {
   void nodeSelectionChanged();
 
  private:
-  TNodeRowsModel* aModel;
   QTreeView* aReport;
   QListView* aIcons;
   ListStyle aStyle = ListStyle::Report;
