@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "model/MemoFile.h"
-#include "model/OpenTable.h"
 #include "model/TContent.h"
 #include "platform/qt/QtSjis.h"
 #include "text/CharEX.h"
@@ -377,17 +376,15 @@ void MemoHolderUI::rebuildIcons(const NodeSequence& nodes) {
     std::string index, key;
     const MemoNode* node;
   };
-  // The names are in the holder's list; the icons come in the sequence's order.
-  AddressMap<MemoNode, std::string_view> iconNames;
-  for (const ChildEntry& entry : aNodes.aChildren)
-    if (isIconName(entry.name))
-      iconNames.emplace(static_cast<const MemoNode*>(entry.object.get()), entry.name);
   std::vector<IconNode> icons;
-  for (const SequenceEntry& entry : nodes) {
-    const MemoNode* node = entry.node;
-    const std::string_view* name = iconNames.size() > 0 ? iconNames.find(node) : nullptr;
-    if (!name || !sameText_(node->getField_("Content-Type"), "\"image/ico\"")) continue;
-    const auto [indexWord, rest] = splitWord_(splitWord_(trim_(*name)).second);
+  for (const auto& [bytes, node] : nodes) {
+    // An entry without a name has it in the holder's list, asked in list order.
+    const std::string* listed = bytes.isEmpty() ? aNodes.aChildren.nameOf(node) : nullptr;
+    const std::string_view name =
+        listed ? std::string_view(*listed)
+               : std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!isIconName(name) || !sameText_(node->getField_("Content-Type"), "\"image/ico\"")) continue;
+    const auto [indexWord, rest] = splitWord_(splitWord_(trim_(name)).second);
     icons.push_back({indexWord, splitWord_(rest).first, node});
   }
   for (std::size_t n = 0; n < icons.size(); ++n) {

@@ -306,7 +306,8 @@ void TNodeRowsModel::setImageIndex_(int row, int index) {
 
 void TNodeRowsModel::setColumnTexts_(int row, std::vector<QByteArray> texts) {
   rows_[static_cast<std::size_t>(row)].columns = std::move(texts);
-  emit dataChanged(this->index(row, 1), this->index(row, columnCount() - 1));
+  // With the name's column alone there is no cell to tell of.
+  if (columnCount() > 1) emit dataChanged(index(row, 1), index(row, columnCount() - 1));
 }
 
 void TNodeRowsModel::setCaptions_(std::vector<QByteArray> captions) {
@@ -321,6 +322,9 @@ void TNodeRowsModel::setCaptions_(std::vector<QByteArray> captions) {
 }
 
 // --- what the check list and the list do alike
+
+TNodeRowsView::TNodeRowsView(QWidget& view, bool checkable)
+    : aRows(new TNodeRowsModel(view, *this, checkable)) {}
 
 void TNodeRowsView::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   const QSignalBlocker quiet(widget());
@@ -373,8 +377,7 @@ void TNodeRowsView::insert_(MemoNodeUI& node, int index) {
 
 // --- the check list
 
-TCheckListBoxUI::TCheckListBoxUI(QWidget* parent)
-    : QListView(parent), TNodeRowsView(new TNodeRowsModel(*this, *this, true)) {
+TCheckListBoxUI::TCheckListBoxUI(QWidget* parent) : QListView(parent), TNodeRowsView(*this, true) {
   setModel(aRows);
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -637,7 +640,7 @@ TNodeTreeItem* TTreeViewUI::insertAfter_(MemoNodeUI& node, std::string_view name
 
 TListViewUI::TListViewUI(QWidget* parent)
     : QStackedWidget(parent),
-      TNodeRowsView(new TNodeRowsModel(*this, *this, false)),
+      TNodeRowsView(*this, false),
       aReport(new QTreeView(this)),
       aIcons(new QListView(this)) {
   aReport->setModel(aRows);

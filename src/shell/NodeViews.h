@@ -202,9 +202,10 @@ class TNodeRowsView : public TNodesView {
   TNodeRowsModel& rows() const { return *aRows; }
 
  protected:
-  explicit TNodeRowsView(TNodeRowsModel* rows) : aRows(rows) {}
+  // The rows' model, owned by the view (a widget made before this part).
+  TNodeRowsView(QWidget& view, bool checkable);
 
-  TNodeRowsModel* const aRows;  // owned by the view's widget
+  TNodeRowsModel* const aRows;
 };
 
 // --- the check list

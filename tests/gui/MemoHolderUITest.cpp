@@ -311,14 +311,19 @@ TEST(MemoHolderUI, ListedRowsAreFoundAfterInsertionsRemovalsMovesAndSorts) {
     EXPECT_EQ(rows.index(3, 0).data().toString(), QString::fromUtf8("改名"));
     EXPECT_EQ(rows.index(5, 0).data().toString(), "new" + QString::number(all.size() - 1));
     if (mode == NodesMode::CheckListBox) {
+      // The selected node stays selected as rows move and sort.
+      MemoNodeUI* chosen = view.nodeAt_(0);
+      view.select_(*chosen);
       holder->aUILB->moveRow_(0, 20);
       holder->aUILB->moveRow_(30, 2);
       expectRowsFound("moved");
+      EXPECT_EQ(view.selectedNode(), chosen);
       NodeSequence ascending;
       holder->aUILB->sortByName_(true);
       view.listSequence_(ascending);
       holder->aUILB->sortByName_(false);
       expectRowsFound("sorted");
+      EXPECT_EQ(view.selectedNode(), chosen);
       // Descending is ascending reversed, equal names too.
       for (std::size_t i = 0; i < ascending.size(); ++i)
         EXPECT_EQ(view.nodeAt_(static_cast<int>(ascending.size() - 1 - i)), ascending[i].node);

@@ -132,9 +132,17 @@ TEST_F(TFrameMemoHolderTest, TickingTheShownNodeKeepsTheEditorsTextAndMarksIt) {
   EXPECT_EQ(memo->toPlainText(), "typed before the tick");
   EXPECT_TRUE(holder(0).flagChanged);
 
-  rows.setData(rows.index(1, 0), Qt::Checked, Qt::CheckStateRole);  // not the shown node
+  // Not the shown node, ticked by a click on its box, then unticked by Space.
+  TCheckListBoxUI& list = *ui(0).aUILB;
+  const QRect second = list.visualRect(rows.index(1, 0));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    QPoint(second.left() + second.height() / 2, second.center().y()));
   EXPECT_TRUE(node(0, "a2").isMarked());
   EXPECT_EQ(holder(0).countOfMarked(), 2);
+  list.setCurrentIndex(rows.index(1, 0));
+  QTest::keyClick(&list, Qt::Key_Space);
+  EXPECT_FALSE(node(0, "a2").isMarked());
+  EXPECT_EQ(holder(0).countOfMarked(), 1);
 }
 
 TEST_F(TFrameMemoHolderTest, CheckListDropMovesTheSelectedItem) {
@@ -382,6 +390,14 @@ TEST_F(TFrameMemoHolderTest, ShowQueryMakesColumnsFromTheQueryNode) {
 
   trigger(Kind::LV, "ViewStyle/SmallIcon");
   EXPECT_EQ(list.viewStyle(), ListStyle::SmallIcon);
+
+  // Without a query node only the name's column is left, the icons shown last.
+  holder(0).putField_("QueryNode", "");
+  list.setViewStyle_(ListStyle::Icon);
+  trigger(Kind::LV, "Show Query");
+  EXPECT_EQ(list.countOfColumns(), 1);
+  EXPECT_EQ(list.subItemText(n1, 0), "n1");
+  EXPECT_EQ(list.subItemText(n1, 1), "");
 }
 
 TEST_F(TFrameMemoHolderTest, SaveAsCSVWritesTheListOrReportsTheFailure) {
