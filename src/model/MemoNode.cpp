@@ -1,5 +1,6 @@
 #include "model/MemoNode.h"
 
+#include <array>
 #include <unordered_set>
 #include <vector>
 
@@ -155,15 +156,21 @@ void MemoNode::putMarked_(bool flag) { putField_("flagMarked", quoted_(boolText_
 // --- the Record element
 
 void MemoNode::writeRecord_(StringList& lines, std::string_view indent) {
-  const std::string name = trim_(getName());
+  const std::string fullName = getName();
+  const std::string_view name = trimView_(fullName);
   // Trimmed again after escaping: a dropped half character can bare blanks
   // at an end, which would go at the next reading and change the name then.
   lines.push_back(std::string(indent) + "<Record name=\"" + trim_(escapeXML_(name)) + "\">");
-  const std::string cte = getField_(kEncodingKey);
+  // The fields it asks about, read in one pass; the views stay valid, as the
+  // node's own fields do not change while it is written.
+  static constexpr std::array<std::string_view, 3> kAsked = {kEncodingKey, "Filename", "FlagLink"};
+  std::array<std::string_view, kAsked.size()> asked;
+  fieldValues_(aFields, kAsked, asked);
+  const std::string_view cte = asked[0];
   // Filename="" names no file: such a link is no link, and such a URL keeps
   // its memo. The template node "*" keeps its flag for the nodes made from it.
-  const bool hasFile = !isBlank_(getFilename());
-  bool link = getField_("FlagLink") == "\"true\"";
+  const bool hasFile = !isBlank_(unquoteView_(asked[1]));
+  bool link = asked[2] == "\"true\"";
   const bool dropLink = link && !hasFile && name != "*";
   if (dropLink) link = false;
 
