@@ -54,13 +54,6 @@ class OpenTable {
   const Slot* find(std::uint64_t hash, Match&& match) const {
     return const_cast<OpenTable*>(this)->find(hash, std::forward<Match>(match));
   }
-  // Visits each slot with this hash; stops when visit answers false.
-  template <class Visit>
-  void forEachOf(std::uint64_t hash, Visit&& visit) const {
-    if (slots_.empty()) return;
-    for (std::size_t i = home(hash); slots_[i].used(); i = next(i))
-      if (slots_[i].hash() == hash && !visit(slots_[i])) return;
-  }
 
   // Adds slot (used, with its hash) beside any with the same hash.
   Slot& insert(Slot slot) {

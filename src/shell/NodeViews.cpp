@@ -375,6 +375,11 @@ void TNodeRowsView::insert_(MemoNodeUI& node, int index) {
   aRows->insert_(index, node);
 }
 
+QModelIndex TNodeRowsView::indexOfNode(const MemoNodeUI& node) const {
+  const int row = aRows->rowOf(node);
+  return row < 0 ? QModelIndex() : aRows->index(row, 0);
+}
+
 // --- the check list
 
 TCheckListBoxUI::TCheckListBoxUI(QWidget* parent) : QListView(parent), TNodeRowsView(*this, true) {
@@ -395,11 +400,6 @@ TCheckListBoxUI::TCheckListBoxUI(QWidget* parent) : QListView(parent), TNodeRows
             for (int row = first.row(); row <= last.row(); ++row)
               emit nodeCheckChanged(aRows->at(row).node, aRows->isChecked(row));
           });
-}
-
-QModelIndex TCheckListBoxUI::indexOfNode(const MemoNodeUI& node) const {
-  const int row = aRows->rowOf(node);
-  return row < 0 ? QModelIndex() : aRows->index(row, 0);
 }
 
 MemoNodeUI* TCheckListBoxUI::selectedNode() const {
@@ -669,10 +669,9 @@ MemoNodeUI* TListViewUI::selectedNode() const {
 }
 
 void TListViewUI::select_(MemoNodeUI& node) {
-  const int row = indexOf_(node);
-  if (row < 0) return;
+  const QModelIndex index = indexOfNode(node);
+  if (!index.isValid()) return;
   const QSignalBlocker quiet(this);
-  const QModelIndex index = aRows->index(row, 0);
   aReport->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   static_cast<QAbstractItemView*>(currentWidget())->scrollTo(index);

@@ -199,6 +199,7 @@ class TNodeRowsView : public TNodesView {
   // Listed by the holder already; before index, an index outside the list
   // appends.
   void insert_(MemoNodeUI& node, int index);
+  QModelIndex indexOfNode(const MemoNodeUI& node) const;  // invalid when not listed
   TNodeRowsModel& rows() const { return *aRows; }
 
  protected:
@@ -227,7 +228,6 @@ class TCheckListBoxUI : public QListView, public TNodeRowsView {
   void sortByName_(bool ascending);  // descending reverses the ascending order
   // The row moves to the place to; the current row stays on it.
   void moveRow_(int from, int to);
-  QModelIndex indexOfNode(const MemoNodeUI& node) const;  // invalid when not listed
 
  signals:
   // The current row moved, by the keys or a click.

@@ -58,9 +58,9 @@ TEST(OpenTable, EqualHashesAllStayFoundAndARunWrapsAroundTheEnd) {
   const std::uint64_t last = ~std::uint64_t(0);  // the home of the last slot
   for (int value = 1; value <= 6; ++value) table.insert({value % 2 ? last : 0, value});
   std::vector<int> seen;
-  table.forEachOf(last, [&](const Chosen& slot) {
+  table.find(last, [&](const Chosen& slot) {
     seen.push_back(slot.value);
-    return true;
+    return false;  // on to the next of this hash
   });
   EXPECT_EQ(seen, (std::vector<int>{1, 3, 5}));
   // Erasing the first of the wrapped run moves the others up; all are found.
