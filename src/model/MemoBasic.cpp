@@ -114,14 +114,12 @@ void appendAttributeKey(std::string& out, std::string_view key) {
         isBlankByte(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || c == '>' ? '_' : c;
 }
 
-// A memo or comment line as written: escaped, then "<BR/>", in one string,
-// since saving makes one for every line of every record.
-std::string brLine(std::string_view line) {
-  std::string out;
-  out.reserve(line.size() + 8);
-  appendEscapedXML_(out, line);
-  out += "<BR/>";
-  return out;
+// A memo or comment line as written: escaped, then "<BR/>".
+void addBrLine(LineSink out, std::string_view line) {
+  std::string& written = out.open();
+  appendEscapedXML_(written, line);
+  written += "<BR/>";
+  out.close();
 }
 
 }  // namespace
@@ -382,32 +380,27 @@ int MemoBasic::replaceKeyword_(std::string_view find, std::string_view replaceme
 
 // --- markup
 
-int MemoBasic::writeComment_(StringList& lines, std::string_view indent) const {
+int MemoBasic::writeComment_(LineSink out, std::string_view indent) const {
   if (!aComment || std::all_of(aComment->begin(), aComment->end(),
                                [](const std::string& line) { return isBlank_(line); }))
     return -1;
-  lines.push_back(std::string(indent) + "  <Comment>");
-  for (const std::string& line : *aComment) lines.push_back(brLine(line));
-  lines.push_back(std::string(indent) + "  </Comment>");
+  out.add({indent, "  <Comment>"});
+  for (const std::string& line : *aComment) addBrLine(out, line);
+  out.add({indent, "  </Comment>"});
   return static_cast<int>(aComment->size());
 }
 
-int MemoBasic::writeFields_(StringList& lines, std::string_view indent) const {
-  return writeFieldLines_(aFields, lines, indent);
+int MemoBasic::writeFields_(LineSink out, std::string_view indent) const {
+  return writeFieldLines_(aFields, out, indent);
 }
 
-int MemoBasic::writeFieldLines_(const StringList& fields, StringList& lines,
-                                std::string_view indent) {
+int MemoBasic::writeFieldLines_(const StringList& fields, LineSink out, std::string_view indent) {
   // Only "key=value" lines make attributes; without one no element is written
   // (an empty one would not read back as a field).
   if (std::none_of(fields.begin(), fields.end(),
                    [](const std::string& line) { return line.find('=') != std::string::npos; }))
     return -1;
-  // Built in one string: this runs for every record of every save.
-  std::size_t size = indent.size() + 12;
-  for (const std::string& field : fields) size += field.size() + 4;
-  std::string element;
-  element.reserve(size);
+  std::string& element = out.open();
   element.append(indent).append("  <Field ");
   int count = 0;
   for (const std::string& field : fields) {
@@ -421,12 +414,12 @@ int MemoBasic::writeFieldLines_(const StringList& fields, StringList& lines,
     ++count;
   }
   element += "/>";
-  lines.push_back(std::move(element));
+  out.close();
   return count;
 }
 
-int MemoBasic::writeMemo_(StringList& lines, std::string_view) const {
-  for (const std::string& line : aMemo) lines.push_back(brLine(line));
+int MemoBasic::writeMemo_(LineSink out, std::string_view) const {
+  for (const std::string& line : aMemo) addBrLine(out, line);
   return static_cast<int>(aMemo.size());
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/TObjectNamed.h"
 #include "text/Basic.h"
+#include "text/LineSink.h"
 #include "text/StringList.h"
 
 namespace vrk {
@@ -74,10 +75,10 @@ class MemoBasic : public TObjectNamed {
 
   // --- markup; each appends to lines and answers the count written, -1 when
   // nothing is written
-  int writeComment_(StringList& lines, std::string_view indent) const;
-  int writeFields_(StringList& lines, std::string_view indent) const;
-  static int writeFieldLines_(const StringList& fields, StringList& lines, std::string_view indent);
-  int writeMemo_(StringList& lines, std::string_view indent) const;
+  int writeComment_(LineSink out, std::string_view indent) const;
+  int writeFields_(LineSink out, std::string_view indent) const;
+  static int writeFieldLines_(const StringList& fields, LineSink out, std::string_view indent);
+  int writeMemo_(LineSink out, std::string_view indent) const;
   void readFieldTag_(const TTAGNode& element);
   // The attribute strings of one Field element: the first makes the fields,
   // later ones merge into them.

@@ -65,10 +65,6 @@ std::string settingValue(std::string_view raw) {
   return isSafeRaw(raw) ? std::string(raw) : quoted_(escapeXML_(unquote_(raw)));
 }
 
-std::string settingLine(std::string_view indent, std::string_view key, std::string_view value) {
-  return std::string(indent) + "  <Field " + std::string(key) + "=" + std::string(value) + "/>";
-}
-
 MemoNode* asNode(TObjectNamed* object) { return static_cast<MemoNode*>(object); }
 
 std::unique_ptr<MemoNode> asNode(std::unique_ptr<TObjectNamed> object) {
@@ -454,15 +450,18 @@ std::string MemoHolder::fileNameAs_(std::string_view name) const {
   return isAbsolutePath_(path) ? path : joinPath_(currentDirectory_(), path);
 }
 
-void MemoHolder::writeSettings_(StringList& lines, std::string_view indent) const {
+void MemoHolder::writeSettings_(LineSink out, std::string_view indent) const {
+  const auto settingLine = [&](std::string_view key, std::string_view value) {
+    out.add({indent, "  <Field ", key, "=", value, "/>"});
+  };
   const auto setting = [&](std::string_view key, std::string_view raw) {
-    lines.push_back(settingLine(indent, key, settingValue(raw)));
+    settingLine(key, settingValue(raw));
   };
   const auto setIf = [&](std::string_view key, bool when) {
     if (when) setting(key, getField_(key));
   };
   const auto escaped = [&](std::string_view key, std::string_view value) {
-    lines.push_back(settingLine(indent, key, quoted_(escapeXML_(value))));
+    settingLine(key, quoted_(escapeXML_(value)));
   };
   const auto isSet = [this](std::string_view key) { return !getField_(key).empty(); };
   const auto unquotedLower = [this](std::string_view key) {
@@ -503,18 +502,18 @@ void MemoHolder::writeSettings_(StringList& lines, std::string_view indent) cons
   escaped("CountSave", std::to_string(CountSave));
 }
 
-void MemoHolder::writeHolder_(StringList& lines, std::string_view indent) {
-  writeHolderTo_(lines, indent, nullptr);
+void MemoHolder::writeHolder_(LineSink out, std::string_view indent) {
+  writeHolderTo_(out, indent, nullptr);
 }
 
-void MemoHolder::writeFile_(StringList& lines) { writeFileTo_(lines, nullptr); }
+void MemoHolder::writeFile_(LineSink out) { writeFileTo_(out, nullptr); }
 
-void MemoHolder::writeHolderTo_(StringList& lines, std::string_view indent, const Flush& flush) {
+void MemoHolder::writeHolderTo_(LineSink out, std::string_view indent, const Flush& flush) {
   // The escapers drop half characters (the file would not read back): their
   // count tells which parts lost some.
   const std::size_t droppedBefore = countOfDroppedHalfChars();
-  lines.push_back(std::string(indent) + "<Holder name=\"" + escapeXML_(getName()) + "\">");
-  writeSettings_(lines, indent);
+  out.add({indent, "<Holder name=\"", escapeXML_(getName()), "\">"});
+  writeSettings_(out, indent);
   const bool holderLost = countOfDroppedHalfChars() != droppedBefore;
   const std::string recordIndent = std::string(indent) + "  ";
   std::string firstLoser;
@@ -522,11 +521,11 @@ void MemoHolder::writeHolderTo_(StringList& lines, std::string_view indent, cons
   for (int i = 0; i < countOfNodes(); ++i) {
     MemoNode& node = *nodeAt_(i);
     const std::size_t dropped = countOfDroppedHalfChars();
-    node.writeRecord_(lines, recordIndent);
+    node.writeRecord_(out, recordIndent);
     if (countOfDroppedHalfChars() != dropped && losers++ == 0) firstLoser = node.getName();
-    if (flush) flush(lines);
+    if (flush) flush();
   }
-  lines.push_back(std::string(indent) + "</Holder>");
+  out.add({indent, "</Holder>"});
   aWriteLosses.clear();
   const std::string holder = "MemoHolder \"" + getName() + "\"";
   if (holderLost) aWriteLosses.push_back("Half characters dropped on save: " + holder);
@@ -537,11 +536,11 @@ void MemoHolder::writeHolderTo_(StringList& lines, std::string_view indent, cons
   }
 }
 
-void MemoHolder::writeFileTo_(StringList& lines, const Flush& flush) {
-  lines.push_back("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>");
-  lines.push_back("<!-- " + nowText("yyyymmdd hhnnss") + " -->");
-  lines.push_back("<!DOCTYPE Holder [<!ENTITY quot \"&#34;\">]>");
-  writeHolderTo_(lines, "", flush);
+void MemoHolder::writeFileTo_(LineSink out, const Flush& flush) {
+  out.add({"<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>"});
+  out.add({"<!-- ", nowText("yyyymmdd hhnnss"), " -->"});
+  out.add({"<!DOCTYPE Holder [<!ENTITY quot \"&#34;\">]>"});
+  writeHolderTo_(out, "", flush);
 }
 
 int MemoHolder::saveFile_(std::string_view path, std::string* error) {
@@ -578,14 +577,9 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
       file.write(piece);
     piece.clear();
   };
-  StringList lines;
-  const Flush flush = [&](StringList& written) {
-    for (const std::string& line : written) piece.append(line).append("\r\n");
-    written.clear();
+  writeFileTo_(LineSink::joined(piece), [&] {
     if (piece.size() >= kPieceBytes) emit();
-  };
-  writeFileTo_(lines, flush);
-  flush(lines);
+  });
   emit();
   // The deflater refuses a stream the readers would refuse (by size or by
   // ratio): such a file would never load again.

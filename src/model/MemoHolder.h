@@ -158,10 +158,10 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   bool hasOwnPath() const;
   // The file the holder would be saved to under name (getFileName for its own).
   std::string fileNameAs_(std::string_view name) const;
-  void writeSettings_(StringList& lines, std::string_view indent) const;
-  void writeHolder_(StringList& lines, std::string_view indent);
+  void writeSettings_(LineSink out, std::string_view indent) const;
+  void writeHolder_(LineSink out, std::string_view indent);
   // The whole holder file text: declaration, time comment, DOCTYPE, Holder.
-  void writeFile_(StringList& lines);
+  void writeFile_(LineSink out);
   // What the last writeHolder_, writeFile_ or saveFile_ could not keep, for
   // the caller to report: half characters (a lead byte without its trail),
   // which the escaper drops so that the file reads back. Empty when all was kept.
@@ -208,10 +208,10 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   void commitRead_(ReadState& read);
 
  private:
-  // Takes the lines written so far (and empties the list) after each record.
-  using Flush = std::function<void(StringList&)>;
-  void writeHolderTo_(StringList& lines, std::string_view indent, const Flush& flush);
-  void writeFileTo_(StringList& lines, const Flush& flush);
+  // Called after each record, to pass on what is written so far.
+  using Flush = std::function<void()>;
+  void writeHolderTo_(LineSink out, std::string_view indent, const Flush& flush);
+  void writeFileTo_(LineSink out, const Flush& flush);
   std::string fileName_() const;  // getFileName, which its base declares non-const
   std::string defaultFileNameAs(std::string_view holderName) const;
   MemoNode* lookupUID_(std::string_view uid) const;

@@ -155,12 +155,13 @@ void MemoNode::putMarked_(bool flag) { putField_("flagMarked", quoted_(boolText_
 
 // --- the Record element
 
-void MemoNode::writeRecord_(StringList& lines, std::string_view indent) {
+void MemoNode::writeRecord_(LineSink out, std::string_view indent) {
   const std::string fullName = getName();
   const std::string_view name = trimView_(fullName);
   // Trimmed again after escaping: a dropped half character can bare blanks
   // at an end, which would go at the next reading and change the name then.
-  lines.push_back(std::string(indent) + "<Record name=\"" + trim_(escapeXML_(name)) + "\">");
+  const std::string escapedName = escapeXML_(name);
+  out.add({indent, "<Record name=\"", trimView_(escapedName), "\">"});
   // The fields it asks about, read in one pass; the views stay valid, as the
   // node's own fields do not change while it is written.
   static constexpr std::array<std::string_view, 3> kAsked = {kEncodingKey, "Filename", "FlagLink"};
@@ -192,11 +193,11 @@ void MemoNode::writeRecord_(StringList& lines, std::string_view indent) {
   if (dropLink)
     std::erase_if(edited, [](const std::string& field) { return isFieldOf_(field, "FlagLink"); });
 
-  writeFieldLines_(fields, lines, indent);
-  if (!link) writeMemo_(lines, indent);
-  writeComment_(lines, indent);
+  writeFieldLines_(fields, out, indent);
+  if (!link) writeMemo_(out, indent);
+  writeComment_(out, indent);
   if (cte == "\"binary\"") aMemo.clear();
-  lines.push_back(std::string(indent) + "</Record>");
+  out.add({indent, "</Record>"});
 }
 
 int MemoNode::decodeContent() {

@@ -38,7 +38,7 @@ class MemoNode : public MemoBasic {
   // --- the Record element
   // Binary contents are embedded as base64 memo lines only while writing; the
   // memo of a binary node is empty afterwards.
-  void writeRecord_(StringList& lines, std::string_view indent);
+  void writeRecord_(LineSink out, std::string_view indent);
   // Memo lines of a base64 record into the content's data: 0, or -1 when the
   // encoding is not base64.
   int decodeContent();
