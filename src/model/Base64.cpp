@@ -41,12 +41,15 @@ void encodeGroups(std::string_view block, char* out) {
 
 }  // namespace
 
-void encodeBase64Lines_(std::string_view bytes, StringList& lines) {
-  lines.reserve(lines.size() + (bytes.size() + kBytesPerLine - 1) / kBytesPerLine);
+void encodeBase64Lines_(std::string_view bytes, LineSink out, std::string_view lineEnd) {
   for (std::size_t start = 0; start < bytes.size(); start += kBytesPerLine) {
     const std::string_view block = bytes.substr(start, kBytesPerLine);
-    std::string& line = lines.emplace_back((block.size() + 2) / 3 * 4, '=');
-    encodeGroups(block, line.data());
+    std::string& line = out.open();
+    const std::size_t at = line.size();
+    line.resize(at + (block.size() + 2) / 3 * 4, '=');
+    encodeGroups(block, line.data() + at);
+    line.append(lineEnd);
+    out.close();
   }
 }
 

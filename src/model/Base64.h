@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "text/LineSink.h"
 #include "text/StringList.h"
 
 namespace vrk {
 
 // Appends one line of 76 characters per 57 bytes, the last line shorter and
-// padded with "=" or "==".
-void encodeBase64Lines_(std::string_view bytes, StringList& lines);
+// padded with "=" or "=="; each line ends with lineEnd.
+void encodeBase64Lines_(std::string_view bytes, LineSink out, std::string_view lineEnd = {});
 // The same characters in one text, without line breaks.
 std::string base64Text_(std::string_view bytes);
 

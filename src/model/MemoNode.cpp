@@ -1,5 +1,6 @@
 #include "model/MemoNode.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 #include <vector>
@@ -162,41 +163,54 @@ void MemoNode::writeRecord_(LineSink out, std::string_view indent) {
   // at an end, which would go at the next reading and change the name then.
   const std::string escapedName = escapeXML_(name);
   out.add({indent, "<Record name=\"", trimView_(escapedName), "\">"});
-  // The fields it asks about, read in one pass; the views stay valid, as the
-  // node's own fields do not change while it is written.
+  // The fields it asks about, read in one pass, as views into its fields:
+  // they are read before any field is touched below.
   static constexpr std::array<std::string_view, 3> kAsked = {kEncodingKey, "Filename", "FlagLink"};
   std::array<std::string_view, kAsked.size()> asked;
   fieldValues_(aFields, kAsked, asked);
-  const std::string_view cte = asked[0];
+  const bool binary = asked[0] == "\"binary\"";
+  const bool url = asked[0] == "\"URL\"";
   // Filename="" names no file: such a link is no link, and such a URL keeps
   // its memo. The template node "*" keeps its flag for the nodes made from it.
   const bool hasFile = !isBlank_(unquoteView_(asked[1]));
   bool link = asked[2] == "\"true\"";
   const bool dropLink = link && !hasFile && name != "*";
   if (dropLink) link = false;
+  const bool embed = binary && !link;
 
-  // The fields are copied only when the written ones differ.
-  const bool embed = cte == "\"binary\"" && !link;
-  StringList edited;
-  if (embed || dropLink) edited = aFields;
-  const StringList& fields = embed || dropLink ? edited : aFields;
-
-  if (cte == "\"URL\"" && hasFile) aMemo.clear();
-  if (embed) {
-    const int index = getIndexField_(kEncodingKey);
-    edited[index] = edited[index].substr(0, kEncodingKey.size() + 1) + "\"base64\"";
-    aMemo.clear();
-    if (aContent && aContent->aData) TContent::encodeBase64_(aContent->aData, aMemo);
+  // Every FlagLink of a dropped link goes, so that a doubled one does not
+  // come back as the link of the next reading; the node's own fields keep
+  // them.
+  StringList withoutLinks;
+  if (dropLink) {
+    withoutLinks = aFields;
+    std::erase_if(withoutLinks,
+                  [](const std::string& field) { return isFieldOf_(field, "FlagLink"); });
   }
-  // After the edit above. Every FlagLink goes, so that a doubled one does not
-  // come back as the link of the next reading.
-  if (dropLink)
-    std::erase_if(edited, [](const std::string& field) { return isFieldOf_(field, "FlagLink"); });
-
+  StringList& fields = dropLink ? withoutLinks : aFields;
+  // An embedded content is written as base64 lines, and its encoding says so
+  // for as long as the fields are written.
+  std::string* encoding = nullptr;
+  std::string otherEncoding;
+  if (embed) {
+    encoding = &*std::find_if(fields.begin(), fields.end(), [](const std::string& field) {
+      return isFieldOf_(field, kEncodingKey);
+    });
+    otherEncoding = encoding->substr(0, kEncodingKey.size() + 1) + "\"base64\"";
+    std::swap(*encoding, otherEncoding);
+  }
   writeFieldLines_(fields, out, indent);
-  if (!link) writeMemo_(out, indent);
+  if (encoding) std::swap(*encoding, otherEncoding);
+
+  if (url && hasFile) aMemo.clear();
+  if (embed) {
+    aMemo.clear();
+    if (aContent) TContent::encodeBase64_(aContent->aData, out, "<BR/>");
+  } else if (!link) {
+    writeMemo_(out, indent);
+  }
   writeComment_(out, indent);
-  if (cte == "\"binary\"") aMemo.clear();
+  if (binary) aMemo.clear();
   out.add({indent, "</Record>"});
 }
 

@@ -175,9 +175,10 @@ int TContent::loadStream_(std::string_view bytes) {
   return static_cast<int>(aData->size());
 }
 
-int TContent::encodeBase64_(const std::optional<std::string>& stream, StringList& lines) {
+int TContent::encodeBase64_(const std::optional<std::string>& stream, LineSink out,
+                            std::string_view lineEnd) {
   if (!stream) return -1;
-  encodeBase64Lines_(*stream, lines);
+  encodeBase64Lines_(*stream, out, lineEnd);
   return 0;
 }
 

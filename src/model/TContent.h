@@ -12,6 +12,7 @@
 
 #include "model/TObjectNamed.h"
 #include "model/TObjectParent.h"
+#include "text/LineSink.h"
 #include "text/StringList.h"
 
 namespace vrk {
@@ -51,8 +52,10 @@ class TContent : public TObjectNamed {
   // aData becomes a copy of the bytes; their size.
   int loadStream_(std::string_view bytes);
 
-  // Appends base64 lines for the stream; -1 without stream.
-  static int encodeBase64_(const std::optional<std::string>& stream, StringList& lines);
+  // Appends base64 lines for the stream, each ended by lineEnd; -1 without
+  // stream.
+  static int encodeBase64_(const std::optional<std::string>& stream, LineSink out,
+                           std::string_view lineEnd = {});
   // The stream becomes the decoded lines (nothing of its old bytes is kept);
   // -1 without stream.
   static int decodeBase64_(std::optional<std::string>& stream, const StringList& lines);
