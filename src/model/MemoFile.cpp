@@ -94,7 +94,7 @@ void MemoFile::writeFileElement_(StringList& lines, std::string_view indent, boo
   writeMemo_(lines, indent);
   for (const ChildEntry& entry : aHolders.aChildren) {
     const auto& holder = static_cast<const MemoHolder&>(*entry.object);
-    lines.push_back(in + "  <Holder name=\"" + escapeXML_(entry.name) + "\">");
+    lines.push_back(in + "  <Holder name=\"" + escapeXML_(entry.name()) + "\">");
     lines.push_back(in + "    <Field FlagLoaded=\"false\" />");
     if (holder.isReadOnly()) lines.push_back(in + "    <Field FlagReadOnly=\"true\"/>");
     const std::string ext = holder.getField_("FileExt");
@@ -104,7 +104,7 @@ void MemoFile::writeFileElement_(StringList& lines, std::string_view indent, boo
     // reopening; readers that know no FlagAbsolutePath look beside the file.
     if (ownPaths && holder.hasOwnPath()) {
       lines.push_back(in + "    <Field FlagAbsolutePath=\"true\"/>");
-      lines.push_back(in + "    <Field Filename=\"" + escapeXML_(holder.fileNameAs_(entry.name)) +
+      lines.push_back(in + "    <Field Filename=\"" + escapeXML_(holder.fileNameAs_(entry.name())) +
                       "\"/>");
     }
     lines.push_back(in + "  </Holder>");
@@ -167,7 +167,7 @@ MemoHolder* MemoFile::findHolder_(std::string_view name) const {
 
 void MemoFile::listHolders_(HolderList& list) const {
   for (const ChildEntry& entry : aHolders.aChildren)
-    list.emplace_back(entry.name, static_cast<MemoHolder*>(entry.object.get()));
+    list.emplace_back(entry.name(), static_cast<MemoHolder*>(entry.object.get()));
 }
 
 std::string MemoFile::uniqueHolderName_(std::string_view name) const {

@@ -7,6 +7,8 @@
 
 namespace vrk {
 
+class ChildList;
+struct ChildEntry;
 class LiveToken;
 
 class TObjectNamed {
@@ -39,7 +41,12 @@ class TObjectNamed {
   LiveToken* liveToken() const;
 
  private:
+  friend class ChildList;
+  friend struct ChildEntry;
   mutable LiveToken* liveToken_ = nullptr;
+  // The name the parent list that owns it lists it under, kept here so that
+  // the list holds it once and finds it without a search.
+  std::string listedName_;
 };
 
 // Shows a model message box (Shift_JIS text) through the model's message sink.

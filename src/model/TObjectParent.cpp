@@ -46,7 +46,7 @@ void ChildList::moveGap(std::size_t i, bool room) {
     return;
   }
   const std::size_t length = gapEnd_ - gapBegin_;
-  if (length == 0) {  // nothing to move, and a self-move would empty the names
+  if (length == 0) {  // nothing to move, and a self-move would empty the entries
     gapBegin_ = gapEnd_ = i;
     return;
   }
@@ -79,25 +79,24 @@ std::uint64_t nameHash(std::string_view name) {
 
 void ChildList::index(std::size_t i) {
   TObjectNamed* object = at(i).object.get();
-  const std::uint64_t hash = nameHash(at(i).name);
+  const std::uint64_t hash = nameHash(object->listedName_);
   byName_.insert({hash, object});
-  names_.insertNew(object, {hash, at(i).name});  // a child is listed once
+  listed_.insertNew(object, hash);  // a child is listed once
 }
 
 void ChildList::unindex(std::size_t i) {
   const TObjectNamed* object = at(i).object.get();
-  const Listed* listed = names_.find(object);
-  if (!listed) return;
-  NameSlot* slot =
-      byName_.find(listed->nameHash, [object](const NameSlot& s) { return s.object == object; });
+  const std::uint64_t* hash = listed_.find(object);
+  if (!hash) return;
+  NameSlot* slot = byName_.find(*hash, [object](const NameSlot& s) { return s.object == object; });
   if (slot) byName_.erase(slot);
-  names_.erase(object);
+  listed_.erase(object);
 }
 
 template <class Match>
 const ChildList::NameSlot* ChildList::findName(std::string_view name, Match&& match) const {
   return byName_.find(nameHash(name), [&](const NameSlot& slot) {
-    return sameText_(names_.find(slot.object)->name, name) && match(slot);
+    return sameText_(slot.object->listedName_, name) && match(slot);
   });
 }
 
@@ -111,16 +110,16 @@ std::size_t ChildList::nearHint(const TObjectNamed* child) const {
 int ChildList::indexOf(const TObjectNamed* child) const {
   if (const std::size_t near = nearHint(child); near != std::string::npos)
     return static_cast<int>(near);
-  if (!names_.find(child)) return -1;
+  if (!listed_.find(child)) return -1;
   for (std::size_t i = 0; i < size(); ++i)
     if (at(i).object.get() == child) return static_cast<int>(hint_ = i);
   return -1;
 }
 
 const std::string* ChildList::nameOf(const TObjectNamed* child) const {
-  if (const std::size_t near = nearHint(child); near != std::string::npos) return &at(near).name;
-  const Listed* listed = names_.find(child);
-  return listed ? &listed->name : nullptr;
+  // Asked of the address first: a child listed elsewhere, or none, is not read.
+  if (nearHint(child) == std::string::npos && !listed_.find(child)) return nullptr;
+  return &child->listedName_;
 }
 
 bool ChildList::hasName(std::string_view name) const {
@@ -137,28 +136,29 @@ TObjectNamed* ChildList::findFirst(std::string_view name) const {
   });
   if (!several) return first;
   for (const ChildEntry& entry : *this)  // equal names: the first in list order
-    if (sameText_(entry.name, name)) return entry.object.get();
+    if (sameText_(entry.name(), name)) return entry.object.get();
   return nullptr;
 }
 
 void ChildList::insert(std::size_t index, std::unique_ptr<TObjectNamed> child, std::string name) {
   index = std::min(index, size());
   moveGap(index, true);
-  slots_[gapBegin_++] = ChildEntry{std::move(name), std::move(child)};
+  child->listedName_ = std::move(name);
+  slots_[gapBegin_++] = ChildEntry{std::move(child)};
   this->index(index);
 }
 
 std::unique_ptr<TObjectNamed> ChildList::take(std::size_t index) {
   unindex(index);
   moveGap(index, false);
-  ChildEntry& entry = slots_[gapEnd_++];
-  entry.name.clear();
-  return std::move(entry.object);
+  std::unique_ptr<TObjectNamed> taken = std::move(slots_[gapEnd_++].object);
+  taken->listedName_.clear();
+  return taken;
 }
 
 void ChildList::rename(std::size_t index, std::string name) {
   unindex(index);
-  at(index).name = std::move(name);
+  at(index).object->listedName_ = std::move(name);
   this->index(index);
 }
 
@@ -177,7 +177,8 @@ void ChildList::sortByName(bool ascending) {
   const auto last = first + static_cast<std::ptrdiff_t>(size());
   std::vector<std::pair<std::string, ChildEntry>> keyed;
   keyed.reserve(size());
-  for (auto it = first; it != last; ++it) keyed.emplace_back(lowerCase_(it->name), std::move(*it));
+  for (auto it = first; it != last; ++it)
+    keyed.emplace_back(lowerCase_(it->name()), std::move(*it));
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i) slots_[i] = std::move(keyed[i].second);
@@ -186,7 +187,7 @@ void ChildList::sortByName(bool ascending) {
 
 void ChildList::reserve(std::size_t count) {
   byName_.reserve(count);
-  names_.reserve(count);
+  listed_.reserve(count);
   if (slots_.size() >= count) return;
   moveGap(size(), false);
   // The new slots widen the gap at the end, with the slack of growing, so that
@@ -197,7 +198,7 @@ void ChildList::reserve(std::size_t count) {
 
 void ChildList::clear() {
   byName_.clear();
-  names_.clear();
+  listed_.clear();
   std::vector<ChildEntry> doomed = std::move(slots_);
   slots_.clear();
   gapBegin_ = gapEnd_ = 0;
@@ -238,7 +239,7 @@ void TObjectParent::assign_(const TObjectNamed& source) {
   for (const ChildEntry& entry : parent->aChildren) {
     std::unique_ptr<TObjectNamed> copy = entry.object->deepCopy();
     copy->aOwner = this;
-    addChildSame_(std::move(copy), entry.name);
+    addChildSame_(std::move(copy), entry.name());
   }
 }
 
@@ -277,7 +278,7 @@ TObjectNamed* TObjectParent::findChild_(std::string_view name) const {
 TObjectNamed* TObjectParent::findChildTrim_(std::string_view name) const {
   const std::string wanted = trim_(name);
   for (const ChildEntry& entry : aChildren)
-    if (sameText_(trim_(entry.name), wanted)) return entry.object.get();
+    if (sameText_(trim_(entry.name()), wanted)) return entry.object.get();
   return nullptr;
 }
 

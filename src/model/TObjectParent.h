@@ -14,8 +14,8 @@
 namespace vrk {
 
 struct ChildEntry {
-  std::string name;
   std::unique_ptr<TObjectNamed> object;
+  const std::string& name() const { return object->listedName_; }  // as listed
 };
 
 // Entries with a case-insensitive name index and an object index, so that name
@@ -59,7 +59,7 @@ class ChildList {
 
   std::size_t size() const { return slots_.size() - (gapEnd_ - gapBegin_); }
   bool empty() const { return size() == 0; }
-  const std::string& nameAt(std::size_t i) const { return at(i).name; }
+  const std::string& nameAt(std::size_t i) const { return at(i).name(); }
   // Also makes i the hint, so that asking for the name or index next is cheap.
   TObjectNamed* objectAt(std::size_t i) const {
     hint_ = i;
@@ -99,22 +99,18 @@ class ChildList {
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
   // Each listed object by its name's hash (letter case ignored), and by its
-  // address with that hash and its name.
+  // address with that hash. The name itself is kept in the object.
   struct NameSlot {
     std::uint64_t nameHash = 0;
     TObjectNamed* object = nullptr;
     bool used() const { return object != nullptr; }
     std::uint64_t hash() const { return nameHash; }
   };
-  struct Listed {
-    std::uint64_t nameHash = 0;
-    std::string name;
-  };
   // The slot of name's first entry where match holds, or null.
   template <class Match>
   const NameSlot* findName(std::string_view name, Match&& match) const;
   OpenTable<NameSlot> byName_;
-  AddressMap<TObjectNamed, Listed> names_;
+  AddressMap<TObjectNamed, std::uint64_t> listed_;
   // The position found last: walks in list order, and repeated inserts before
   // one child, find their child here without hashing or scanning.
   mutable std::size_t hint_ = 0;

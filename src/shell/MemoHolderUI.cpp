@@ -319,7 +319,7 @@ QWidget* MemoHolderUI::buildView_(NodesMode mode, QWidget* panel) {
     nodes.reserve(aNodes.aChildren.size());
     for (const ChildEntry& entry : aNodes.aChildren) {  // addNode_ lists view-aware nodes only
       nodes.push_back(
-          {named ? QByteArray(entry.name.data(), static_cast<qsizetype>(entry.name.size()))
+          {named ? QByteArray(entry.name().data(), static_cast<qsizetype>(entry.name().size()))
                  : QByteArray(),
            static_cast<MemoNodeUI*>(entry.object.get())});
     }

@@ -406,7 +406,7 @@ TEST(MemoHolderNodeListOrder, RandomEditsAgreeWithAPlainVector) {
     ASSERT_EQ(list.size(), plain.size()) << step;
     std::size_t i = 0;
     for (const ChildEntry& entry : list) {
-      ASSERT_EQ(entry.name, plain[i].first) << step;
+      ASSERT_EQ(entry.name(), plain[i].first) << step;
       ASSERT_EQ(entry.object.get(), plain[i++].second) << step;
     }
     if (plain.empty()) continue;

@@ -21,7 +21,7 @@ TContent* partAt(const TContent& content, std::size_t i) {
 std::vector<std::string> partNames(const TContent& content) {
   std::vector<std::string> names;
   if (content.aParts)
-    for (const ChildEntry& entry : content.aParts->aChildren) names.push_back(entry.name);
+    for (const ChildEntry& entry : content.aParts->aChildren) names.push_back(entry.name());
   return names;
 }
 

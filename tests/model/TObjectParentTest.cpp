@@ -22,7 +22,7 @@ struct Family {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const ChildEntry& entry : list.aChildren) out.push_back(entry.name);
+    for (const ChildEntry& entry : list.aChildren) out.push_back(entry.name());
     return out;
   }
   TObjectNamed* at(std::size_t i) const { return list.aChildren.objectAt(i); }
