@@ -89,6 +89,22 @@ TEST(TObjectParent, DuplicateNamesFindTheFirstAndSurviveRemoval) {
   EXPECT_EQ(family.list.removeChild_(first.get()), nullptr);
 }
 
+// The name lives with the list that holds the child: the first list forgets
+// it entirely, the second finds it under the name it gave.
+TEST(TObjectParent, AChildMovedToAnotherListIsNamedByThatListOnly) {
+  Family from({"a", "b"});
+  Family to({"c"});
+  TObjectNamed* moved = from.at(1);
+  std::unique_ptr<TObjectNamed> taken = from.list.removeChild_(moved);
+  taken->aOwner = &to.list;
+  EXPECT_EQ(to.list.addChild_(std::move(taken), "C"), "C_00");
+  EXPECT_EQ(moved->getName(), "C_00");
+  EXPECT_EQ(from.list.aChildren.nameOf(moved), nullptr);
+  EXPECT_EQ(from.list.findChild_("b"), nullptr);
+  EXPECT_EQ(to.list.findChild_("c_00"), moved);
+  EXPECT_EQ(to.names(), (std::vector<std::string>{"c", "C_00"}));
+}
+
 TEST(TObjectParent, MovesUpAndDownWithinBounds) {
   Family family({"a", "b", "c"});
   TObjectNamed* a = family.at(0);
