@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "markup/TTAGNode.h"
@@ -18,32 +19,57 @@ namespace {
 // Bytes read from a file at a time.
 constexpr std::size_t kPiece = std::size_t(1) << 16;
 
-// Words kept back to back in one buffer, so that keeping one costs no allocation.
-class WordArena {
+// The words of the record being read, kept for a second reading by the tag
+// reader. A word that lies in the piece being fed is kept as a view of it;
+// its bytes are copied only when the piece goes (settle), and at once for a
+// word the scanner joined across pieces. Copies lie back to back in one buffer.
+class RecordWords {
  public:
+  // The piece the next words are cut from.
+  void feeding(std::string_view piece) { piece_ = piece; }
   void keep(std::string_view word) {
-    bytes_.append(word);
-    ends_.push_back(bytes_.size());
+    words_.push_back(inPiece(word) ? Word{word.data(), 0, word.size()} : copied(word));
   }
-  std::size_t count() const { return ends_.size(); }
+  // Copies the words still viewed in the piece, which is about to go.
+  void settle() {
+    for (Word& word : words_)
+      if (word.data) word = copied(std::string_view(word.data, word.size));
+    piece_ = {};
+  }
+  std::size_t count() const { return words_.size(); }
   template <class Visit>
   void forEach(Visit&& visit) const {
-    std::size_t begin = 0;
-    for (const std::size_t end : ends_) {
-      visit(std::string_view(bytes_).substr(begin, end - begin));
-      begin = end;
-    }
+    for (const Word& word : words_)
+      visit(word.data ? std::string_view(word.data, word.size)
+                      : std::string_view(copies_).substr(word.offset, word.size));
   }
   // Empty again; a large record's room is given back.
   void clear() {
-    if (bytes_.capacity() > kPiece) bytes_ = std::string();
-    bytes_.clear();
-    ends_.clear();
+    if (copies_.capacity() > kPiece) copies_ = std::string();
+    copies_.clear();
+    words_.clear();
   }
 
  private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  struct Word {
+    const char* data;    // in the piece; null for a copy
+    std::size_t offset;  // of a copy in copies_
+    std::size_t size;
+  };
+  bool inPiece(std::string_view word) const {
+    const std::less_equal<const char*> atOrBefore;
+    return atOrBefore(piece_.data(), word.data()) &&
+           atOrBefore(word.data() + word.size(), piece_.data() + piece_.size());
+  }
+  Word copied(std::string_view word) {
+    const std::size_t offset = copies_.size();
+    copies_.append(word);
+    return {nullptr, offset, word.size()};
+  }
+
+  std::string_view piece_;
+  std::string copies_;
+  std::vector<Word> words_;
 };
 
 bool isPlainText(std::string_view bytes) {
@@ -69,7 +95,9 @@ class HolderStream {
 
   // 0, or -1 at a markup error.
   int feed(std::string_view text) {
+    recordWords_.feeding(text);
     scanner_.feed(text);
+    recordWords_.settle();
     return failed_ ? -1 : 0;
   }
 
@@ -150,7 +178,7 @@ class HolderStream {
   TTAGNode::Builder builder_;
   TTAGNode* element_ = nullptr;  // the first Holder element of the root
   RecordReader record_;
-  WordArena recordWords_;  // the words of the record being read, for a second reading
+  RecordWords recordWords_;  // the words of the record being read, for a second reading
   MemoHolder::ReadState read_;
   bool failed_ = false;
 };

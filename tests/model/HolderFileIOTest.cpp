@@ -18,6 +18,7 @@
 #include "platform/SJ.h"
 #include "support/TagTreeHolderRead.h"
 #include "text/Basic.h"
+#include "text/FileIO.h"
 
 namespace vrk {
 namespace {
@@ -427,23 +428,7 @@ TEST(HolderFileIORead, RecordsOfEveryShapeReadAsTheTagTreeReadsThem) {
       "<Comment></Record>",
       "<Field a=\"1\"/></Other>",
   };
-  for (const std::string_view body : bodies) {
-    SCOPED_TRACE(body);
-    const std::string text =
-        "<Holder name=\"h\">\r\n<Record name=\"first\"><BR/></Record>\r\n"
-        "<Record name=\"r\">" +
-        std::string(body) + "</Record>\r\n<Record name=\"last\">m<BR/></Record>\r\n</Holder>\r\n";
-    Listed streamed;
-    StringList errors;
-    const int code = readHolderBytes_(*streamed.holder, text, errors);
-    const TreeRead tree(text);
-    EXPECT_EQ(code == 0, tree.code == 0);
-    EXPECT_EQ(errors.empty(), tree.errors.empty());
-    if (!tree.errors.empty()) {
-      EXPECT_EQ(errors.front(), tree.errors.front());  // the word and its place
-    }
-    const MemoHolder& a = *streamed.holder;
-    const MemoHolder& b = *tree.listed.holder;
+  const auto expectSameNodes = [](const MemoHolder& a, const MemoHolder& b) {
     ASSERT_EQ(a.countOfNodes(), b.countOfNodes());
     for (int i = 0; i < a.countOfNodes(); ++i) {
       const MemoNode& x = *a.nodeAt_(i);
@@ -454,6 +439,38 @@ TEST(HolderFileIORead, RecordsOfEveryShapeReadAsTheTagTreeReadsThem) {
       EXPECT_EQ(x.aComment, y.aComment);
       EXPECT_EQ(x.aContent != nullptr, y.aContent != nullptr);
     }
+  };
+  ScratchDir dir;
+  for (const std::string_view body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string head = "<Holder name=\"h\">\r\n<Record name=\"first\"><BR/></Record>\r\n";
+    const std::string record = "<Record name=\"r\">" + std::string(body) + "</Record>\r\n";
+    const std::string tail = "<Record name=\"last\">m<BR/></Record>\r\n</Holder>\r\n";
+    const std::string text = head + record + tail;
+    Listed streamed;
+    StringList errors;
+    const int code = readHolderBytes_(*streamed.holder, text, errors);
+    const TreeRead tree(text);
+    EXPECT_EQ(code == 0, tree.code == 0);
+    EXPECT_EQ(errors.empty(), tree.errors.empty());
+    if (!tree.errors.empty()) {
+      EXPECT_EQ(errors.front(), tree.errors.front());  // the word and its place
+    }
+    expectSameNodes(*streamed.holder, *tree.listed.holder);
+
+    // The file is read in pieces of 64 KiB into one buffer after the first:
+    // blanks before the record put the second cut in its middle, so that a
+    // record read again by the tag reader has words from two pieces; blanks
+    // after it fill the next piece, where the first piece was.
+    const std::string blanks(2 * 65536 - head.size() - record.size() / 2, ' ');
+    const std::string padded = head + blanks + record + blanks + tail;
+    const std::string path = dir.file("cut.mxh");
+    ASSERT_EQ(writeFileAtomic_(path, padded), 0);
+    Listed fromFile;
+    StringList fileErrors;
+    const TreeRead paddedTree(padded);
+    EXPECT_EQ(readHolderFile_(*fromFile.holder, path, fileErrors) == 0, paddedTree.code == 0);
+    expectSameNodes(*fromFile.holder, *paddedTree.listed.holder);
   }
 }
 
