@@ -41,6 +41,12 @@ int decimalOf(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
+// The name the list gives node; empty for a node it does not hold.
+std::string_view listedName(const ChildList& list, const MemoNode& node) {
+  const std::string* name = list.nameOf(&node);
+  return name ? std::string_view(*name) : std::string_view();
+}
+
 // "icon <index> <key>" by the first word of the trimmed name, letter case ignored.
 bool isIconName(std::string_view name) {
   const std::string_view trimmed = trimView_(name);
@@ -294,8 +300,7 @@ TNodesView* MemoHolderUI::viewOf(NodesMode mode, QWidget* panel) {
   // A view shows the names this holder lists its nodes under.
   const auto named = [this](auto* view) {
     view->aNameOf = [&list = aNodes.aChildren](const MemoNodeUI& node) {
-      const std::string* name = list.nameOf(&node);
-      return name ? std::string_view(*name) : std::string_view();
+      return listedName(list, node);
     };
     return view;
   };
@@ -379,10 +384,10 @@ void MemoHolderUI::rebuildIcons(const NodeSequence& nodes) {
   std::vector<IconNode> icons;
   for (const auto& [bytes, node] : nodes) {
     // An entry without a name has it in the holder's list, asked in list order.
-    const std::string* listed = bytes.isEmpty() ? aNodes.aChildren.nameOf(node) : nullptr;
     const std::string_view name =
-        listed ? std::string_view(*listed)
-               : std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        bytes.isEmpty()
+            ? listedName(aNodes.aChildren, *node)
+            : std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!isIconName(name) || !sameText_(node->getField_("Content-Type"), "\"image/ico\"")) continue;
     const auto [indexWord, rest] = splitWord_(splitWord_(trim_(name)).second);
     icons.push_back({indexWord, splitWord_(rest).first, node});

@@ -31,12 +31,12 @@ void appendEntities(std::string& out, std::string_view text, bool quotes) {
     const Kind kind = kKinds[static_cast<unsigned char>(text[i])];
     if (kind == kPlain) continue;
     if (kind == kLead) {
-      if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x40) {
-        ++i;  // the trail byte
-      } else {
+      if (isHalfCharAt(text, i)) {
         out.append(text.substr(done, i - done));
         done = i + 1;
         ++droppedHalfChars;
+      } else {
+        ++i;  // the trail byte, whatever its value
       }
       continue;
     }
