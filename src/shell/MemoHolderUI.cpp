@@ -319,15 +319,10 @@ QWidget* MemoHolderUI::buildView_(NodesMode mode, QWidget* panel) {
   if (source) {
     source->listSequence_(nodes);
   } else {
-    // Names go to views that keep them; the others show the list's.
-    const bool named = target->keepsNames();
+    // Every view shows the names of the list.
     nodes.reserve(aNodes.aChildren.size());
-    for (const ChildEntry& entry : aNodes.aChildren) {  // addNode_ lists view-aware nodes only
-      nodes.push_back(
-          {named ? QByteArray(entry.name().data(), static_cast<qsizetype>(entry.name().size()))
-                 : QByteArray(),
-           static_cast<MemoNodeUI*>(entry.object.get())});
-    }
+    for (const ChildEntry& entry : aNodes.aChildren)  // addNode_ lists view-aware nodes only
+      nodes.push_back({QByteArray(), static_cast<MemoNodeUI*>(entry.object.get())});
   }
   if (mode != NodesMode::CheckListBox) {
     rebuildIcons(nodes);

@@ -459,11 +459,19 @@ TNodeTreeItem::~TNodeTreeItem() {
 
 QVariant TNodeTreeItem::data(int column, int role) const {
   if (column != 0) return QTreeWidgetItem::data(column, role);
-  if (role == kNameRole) return name_;
-  if (isTextRole(role)) return shownText(name_);
+  if (role == kNameRole) return name();
+  if (isTextRole(role)) return shownText(name());
   if (role != Qt::DecorationRole) return QTreeWidgetItem::data(column, role);
   const auto* view = dynamic_cast<const TNodesView*>(treeWidget());
   return view ? view->aImages.imageAt(imageOfItem(*view, *node, imageIndex)) : QVariant();
+}
+
+QByteArray TNodeTreeItem::name() const {
+  if (!name_.isNull()) return name_;
+  // Asked of the model's list: the holder's own answer comes from its view,
+  // which asks this item.
+  const auto* holder = dynamic_cast<const MemoHolder*>(node->aOwner);
+  return holder ? bytesOf(holder->MemoHolder::getNameChild_(node)) : QByteArray();
 }
 
 void TNodeTreeItem::setImageIndex_(int index) {
@@ -524,9 +532,7 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   std::vector<TNodeTreeItem*> items;
   items.reserve(nodes.size());
   for (SequenceEntry& entry : nodes) {
-    QByteArray name =
-        entry.name.isEmpty() && aNameOf ? bytesOf(aNameOf(*entry.node)) : std::move(entry.name);
-    auto* item = new TNodeTreeItem(*entry.node, std::move(name), true);
+    auto* item = new TNodeTreeItem(*entry.node, std::move(entry.name), true);
     item->imageIndex = kImageNotAsked;
     items.push_back(item);
   }
@@ -552,8 +558,7 @@ void TTreeViewUI::clearItems() {
 }
 
 void TTreeViewUI::listSequence_(NodeSequence& nodes) const {
-  for (const TNodeTreeItem* item : order())
-    nodes.push_back({item->data(0, kNameRole).toByteArray(), item->node});
+  for (const TNodeTreeItem* item : order()) nodes.push_back({item->keptName(), item->node});
 }
 
 const std::vector<TNodeTreeItem*>& TTreeViewUI::order() const {

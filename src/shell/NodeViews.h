@@ -1,9 +1,8 @@
 #pragma once
 // The three views of a holder's nodes: the check list, the tree and the list.
-// Tree items keep their node's name as Shift_JIS bytes (kNameRole); the rows
-// of the check list and the list show the name the holder lists the node
-// under. Each derives the text it shows, carries its node, and a node its tree
-// item.
+// They show the name the holder lists the node under (kNameRole, Shift_JIS
+// bytes); a tree item keeps a name of its own only once it is given one. Each
+// derives the text it shows, carries its node, and a node its tree item.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QListView>
@@ -40,8 +39,8 @@ std::string nameOfItem_(const QTreeWidgetItem& item);
 void markDragSource_(QMimeData& data, const QWidget& view);
 bool isDraggedFrom_(const QMimeData& data, const QWidget& view);
 
-// A node with its name as its item keeps it, in the order of a view. The
-// name is empty from a view that keeps none: the holder's list has it.
+// A node with the name its item keeps, in the order of a view. The name is
+// null where the item keeps none: the holder's list has it.
 struct SequenceEntry {
   QByteArray name;
   MemoNodeUI* node;
@@ -74,10 +73,8 @@ class TNodesView {
   virtual ~TNodesView() = default;
 
   virtual QWidget* widget() = 0;
-  // Whether items keep names of their own, which a fill then needs.
-  virtual bool keepsNames() const { return false; }
-  // Clears, then one item per entry, in this order. Items that keep names
-  // take the entries' (from aNameOf where one is empty).
+  // Clears, then one item per entry, in this order. Tree items keep the
+  // entries' names that are not null.
   virtual void fill_(NodeSequence nodes, const ImageOf& imageOf) = 0;
   virtual void clearItems() = 0;
   virtual void listSequence_(NodeSequence& nodes) const = 0;  // appends, in order
@@ -241,7 +238,8 @@ class TCheckListBoxUI : public QListView, public TNodeRowsView {
 
 class TNodeTreeItem : public QTreeWidgetItem {
  public:
-  // A linked item is its node's aUITN; copies of items are not.
+  // A linked item is its node's aUITN; copies of items are not. A null name
+  // keeps none.
   TNodeTreeItem(MemoNodeUI& node, QByteArray name, bool link);
   ~TNodeTreeItem() override;
 
@@ -252,8 +250,13 @@ class TNodeTreeItem : public QTreeWidgetItem {
   QVariant data(int column, int role) const override;
   void setData(int column, int role, const QVariant& value) override;
   void setImageIndex_(int index);
+  // The name it keeps, else the one its node's holder lists the node under.
+  QByteArray name() const;
+  const QByteArray& keptName() const { return name_; }  // null when it keeps none
 
  private:
+  // Null until the item is given a name: a fill of 100,000 items then copies
+  // no names, and each name is read from the holder's list when it is shown.
   QByteArray name_;
   bool linked_;
 };
@@ -264,7 +267,6 @@ class TTreeViewUI : public QTreeWidget, public TNodesView {
   ~TTreeViewUI() override;
 
   QWidget* widget() override { return this; }
-  bool keepsNames() const override { return true; }
   // The outline from each node's UID and ParentNodeID, children in sequence
   // order; parents are expanded unless their FlagExpanded is "false".
   void fill_(NodeSequence nodes, const ImageOf& imageOf) override;

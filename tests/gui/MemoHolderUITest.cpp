@@ -88,6 +88,25 @@ TEST(MemoHolderUI, TreeToListToTreeKeepsTheOrderAndFollowsParentNodeID) {
   EXPECT_EQ(outline(*holder), "a .c b .d");
 }
 
+TEST(MemoHolderUI, TreeItemsShowTheListedNamesAndRenamesAfterEveryFill) {
+  FixedServices services;
+  const std::string meeting = SJ("会議");
+  auto holder = holderOf({{meeting.c_str(), "ua"}, {"b", "ub", "ua"}});
+  const auto shown = [&](std::string_view name) {
+    return nodeNamed(*holder, name)->aUITN->data(0, Qt::DisplayRole).toString();
+  };
+  holder->buildView_(NodesMode::TreeView, nullptr);
+  EXPECT_EQ(shown(SJ("会議")), QString::fromUtf8("会議"));
+  holder->putNameChild_as_(nodeNamed(*holder, "b"), SJ("ポスター"));
+  EXPECT_EQ(shown(SJ("ポスター")), QString::fromUtf8("ポスター"));
+  // Through another view and back, and refilled in place, the names stay.
+  holder->buildView_(NodesMode::CheckListBox, nullptr);
+  holder->buildView_(NodesMode::TreeView, nullptr);
+  holder->reorderNodes_({nodeNamed(*holder, SJ("ポスター")), nodeNamed(*holder, SJ("会議"))});
+  EXPECT_EQ(shown(SJ("ポスター")), QString::fromUtf8("ポスター"));
+  EXPECT_EQ(outline(*holder), SJ("会議 .ポスター"));
+}
+
 TEST(MemoHolderUI, FindNodeIgnoresLetterCaseOnlyInTheCheckList) {
   FixedServices services;
   struct Case {
