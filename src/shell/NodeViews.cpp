@@ -598,8 +598,12 @@ void TTreeViewUI::rename_(MemoNodeUI& node, std::string_view name) {
 
 MemoNodeUI* TTreeViewUI::find_(std::string_view name, bool ignoreCase) const {
   for (QTreeWidgetItemIterator it(const_cast<TTreeViewUI*>(this)); *it; ++it) {
-    if (sameName(nameOfItem_(**it), name, ignoreCase))
-      return static_cast<TNodeTreeItem*>(*it)->node;
+    const auto& item = *static_cast<const TNodeTreeItem*>(*it);
+    // Read in place where the holder's list has the name: a search through
+    // a large tree copies no names.
+    const bool listed = item.keptName().isNull() && aNameOf;
+    if (sameName(listed ? aNameOf(*item.node) : nameOfItem_(item), name, ignoreCase))
+      return item.node;
   }
   return nullptr;
 }
