@@ -8,6 +8,10 @@
 namespace vrk {
 namespace {
 
+std::uint64_t hashOfUID(std::string_view uid) {
+  return mixHash_(std::hash<std::string_view>{}(uid));
+}
+
 // Roots of the partial forest with path halving: a node gets its parent once,
 // while it is still a root, so linking it under p makes a cycle exactly when
 // p's root is the node itself.
@@ -26,16 +30,16 @@ class FirstOfUID {
   explicit FirstOfUID(const std::vector<TreeLink>& nodes) : nodes_(nodes) {
     table_.reserve(nodes.size());
     for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
-      const std::string_view uid = nodes[static_cast<std::size_t>(i)].uid;
+      const TreeLink& link = nodes[static_cast<std::size_t>(i)];
       // Reserved, the table never rehashes here: equal UIDs stand in the
       // order they came, so a lookup meets the first.
-      if (!uid.empty()) table_.insert({hashOf(uid), i});
+      if (!link.uid().empty()) table_.insert({link.uidHash(), i});
     }
   }
-  // The index of the first node with uid, -1 when there is none.
-  int find(std::string_view uid) const {
-    const Slot* slot = table_.find(hashOf(uid), [&](const Slot& s) {
-      return nodes_[static_cast<std::size_t>(s.index)].uid == uid;
+  // The index of the first node whose UID is link's parent, -1 when there is none.
+  int findParent(const TreeLink& link) const {
+    const Slot* slot = table_.find(link.parentHash(), [&](const Slot& s) {
+      return nodes_[static_cast<std::size_t>(s.index)].uid() == link.parentID();
     });
     return slot ? slot->index : -1;
   }
@@ -47,15 +51,14 @@ class FirstOfUID {
     bool used() const { return index >= 0; }
     std::uint64_t hash() const { return uidHash; }
   };
-  static std::uint64_t hashOf(std::string_view uid) {
-    return mixHash_(std::hash<std::string_view>{}(uid));
-  }
-
   const std::vector<TreeLink>& nodes_;
   OpenTable<Slot> table_;
 };
 
 }  // namespace
+
+TreeLink::TreeLink(std::string_view uid, std::string_view parentID)
+    : uid_(uid), parentID_(parentID), uidHash_(hashOfUID(uid)), parentHash_(hashOfUID(parentID)) {}
 
 std::vector<int> computeTreeParents_(const std::vector<TreeLink>& nodes) {
   const int count = static_cast<int>(nodes.size());
@@ -64,8 +67,8 @@ std::vector<int> computeTreeParents_(const std::vector<TreeLink>& nodes) {
   std::vector<int> root(nodes.size());
   for (int i = 0; i < count; ++i) root[i] = i;
   for (int i = 0; i < count; ++i) {
-    if (nodes[i].parentID.empty()) continue;
-    const int p = byUID.find(nodes[i].parentID);
+    if (nodes[i].parentID().empty()) continue;
+    const int p = byUID.findParent(nodes[i]);
     if (p < 0) continue;
     if (findRoot(root, p) == i) continue;  // p is i itself or below it
     parent[i] = p;
