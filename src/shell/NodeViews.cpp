@@ -82,6 +82,18 @@ void expandParents(QTreeWidget& tree, const std::vector<const QTreeWidgetItem*>&
 std::string nameOfItem_(const QTreeWidgetItem& item) { return textOf(item.data(0, kNameRole)); }
 
 namespace {
+
+// The name a tree item shows, read in place: the one it keeps, else the one
+// nameOf reads in the holder's list. Only without either is it copied, into
+// spare. Every node's name is asked for when a large tree is saved or searched.
+std::string_view shownName(const TNodeTreeItem& item, const NameOf& nameOf, std::string& spare) {
+  const QByteArray& kept = item.keptName();
+  if (!kept.isNull()) return {kept.constData(), static_cast<std::size_t>(kept.size())};
+  if (nameOf) return nameOf(*item.node);
+  spare = nameOfItem_(item);
+  return spare;
+}
+
 constexpr char kDragSourceFormat[] = "application/x-vrk-drag-source";
 
 QByteArray addressOf(const QWidget& view) {
@@ -587,7 +599,9 @@ int TTreeViewUI::indexOf_(const MemoNodeUI& node) const {
 }
 
 std::string TTreeViewUI::nameOf_(const MemoNodeUI& node) const {
-  return node.aUITN && node.aUITN->treeWidget() == this ? nameOfItem_(*node.aUITN) : std::string();
+  if (!node.aUITN || node.aUITN->treeWidget() != this) return {};
+  std::string spare;
+  return std::string(shownName(*node.aUITN, aNameOf, spare));
 }
 
 void TTreeViewUI::rename_(MemoNodeUI& node, std::string_view name) {
@@ -597,13 +611,10 @@ void TTreeViewUI::rename_(MemoNodeUI& node, std::string_view name) {
 }
 
 MemoNodeUI* TTreeViewUI::find_(std::string_view name, bool ignoreCase) const {
+  std::string spare;
   for (QTreeWidgetItemIterator it(const_cast<TTreeViewUI*>(this)); *it; ++it) {
     const auto& item = *static_cast<const TNodeTreeItem*>(*it);
-    // Read in place where the holder's list has the name: a search through
-    // a large tree copies no names.
-    const bool listed = item.keptName().isNull() && aNameOf;
-    if (sameName(listed ? aNameOf(*item.node) : nameOfItem_(item), name, ignoreCase))
-      return item.node;
+    if (sameName(shownName(item, aNameOf, spare), name, ignoreCase)) return item.node;
   }
   return nullptr;
 }
