@@ -122,12 +122,13 @@ int exportHTML_(const MemoNode* node, StringList& lines) {
 std::vector<std::pair<MemoNode*, int>> treeOrderOf_(const MemoHolder& holder) {
   const int count = holder.countOfNodes();
   std::vector<std::string> uids(count), parents(count);
-  std::vector<TreeLink> links(count);
+  std::vector<TreeLink> links;
+  links.reserve(count);
   for (int i = 0; i < count; ++i) {
     const MemoNode& node = *holder.nodeAt_(i);
     uids[i] = unquote_(node.getField_("UID"));
     parents[i] = unquote_(node.getField_("ParentNodeID"));
-    links[i] = {uids[i], parents[i]};
+    links.emplace_back(uids[i], parents[i]);
   }
   const std::vector<int> parentOf = computeTreeParents_(links);
   std::vector<std::vector<int>> children(count + 1);  // the last: top level

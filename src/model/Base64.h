@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "text/LineSink.h"
-#include "text/StringList.h"
 
 namespace vrk {
 

@@ -73,8 +73,8 @@ class MemoBasic : public TObjectNamed {
   int replaceKeyword_(std::string_view find, std::string_view replacement, StringList& log,
                       bool inFields, bool inComment, bool inMemo, bool inName, bool ignore);
 
-  // --- markup; each appends to lines and answers the count written, -1 when
-  // nothing is written
+  // --- markup; each writes its lines to out and answers the count written, -1
+  // when nothing is written
   int writeComment_(LineSink out, std::string_view indent) const;
   int writeFields_(LineSink out, std::string_view indent) const;
   static int writeFieldLines_(const StringList& fields, LineSink out, std::string_view indent);

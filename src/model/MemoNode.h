@@ -36,8 +36,8 @@ class MemoNode : public MemoBasic {
   virtual void putMarked_(bool flag);
 
   // --- the Record element
-  // Binary contents are embedded as base64 memo lines only while writing; the
-  // memo of a binary node is empty afterwards.
+  // A binary content is written as base64 lines in place of the memo; the memo
+  // of a binary node is empty afterwards.
   void writeRecord_(LineSink out, std::string_view indent);
   // Memo lines of a base64 record into the content's data: 0, or -1 when the
   // encoding is not base64.

@@ -11,7 +11,6 @@ namespace vrk {
 // just read their bytes: a holder's fields lie all over the heap.
 class TreeLink {
  public:
-  TreeLink() : TreeLink({}, {}) {}
   TreeLink(std::string_view uid, std::string_view parentID);
 
   std::string_view uid() const { return uid_; }

@@ -483,7 +483,8 @@ QByteArray TNodeTreeItem::name() const {
   // Asked of the model's list: the holder's own answer comes from its view,
   // which asks this item.
   const auto* holder = dynamic_cast<const MemoHolder*>(node->aOwner);
-  return holder ? bytesOf(holder->MemoHolder::getNameChild_(node)) : QByteArray();
+  const std::string* listed = holder ? holder->aNodes.aChildren.nameOf(node) : nullptr;
+  return listed ? bytesOf(*listed) : QByteArray();
 }
 
 void TNodeTreeItem::setImageIndex_(int index) {
