@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "platform/VectorState.h"
 #ifdef VRK_BENCH_GUI
 #include "Brace.h"
 #include "Open.h"
@@ -51,6 +52,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vrk::clearVectorUpperHalves();
   if (argc < 2) return usage();
   const std::string name = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);

@@ -108,10 +108,15 @@ int attachFile(MemoBasic& record, const std::string& path, const AttachRow& row)
 }
 
 // Appends a key as an attribute name that reads back unchanged.
+// The bytes replaced are below 0x40, where no trail byte lies.
 void appendAttributeKey(std::string& out, std::string_view key) {
-  for (const char c : key)
-    out +=
-        isBlankByte(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || c == '>' ? '_' : c;
+  const std::size_t from = out.size();
+  out.append(key);
+  for (std::size_t i = from; i < out.size(); ++i) {
+    const char c = out[i];
+    if (isBlankByte(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || c == '>')
+      out[i] = '_';
+  }
 }
 
 // A memo or comment line as written: escaped, then "<BR/>".

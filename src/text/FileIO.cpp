@@ -240,7 +240,10 @@ int syncFileSystem_(const std::string& path, std::string* error) {
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, Durability durability)
-    : path_(path), target_(path), durability_(durability) {
+    : path_(path),
+      target_(path),
+      durability_(durability),
+      willSync_(durability == Durability::Synced) {
   if (resolveLinks(target_, &linkError_) != 0) return;
   if (!target_.has_filename()) {
     errno = EISDIR;
@@ -260,6 +263,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, Durability durabilit
 bool AtomicFileWriter::mayReplace() {
   struct stat st {};
   if (::stat(target_.c_str(), &st) != 0) return true;  // a new file
+  willSync_ = true;  // what replaces a file is synced in every mode
   if (S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return step(false, "cannot replace");
@@ -290,7 +294,20 @@ bool AtomicFileWriter::step(bool ok, const char* what) {
 
 int AtomicFileWriter::write(std::string_view bytes) {
   if (!linkError_.empty() || failedStep_) return -1;
-  return step(writeAll(fd_, bytes), "cannot write") ? 0 : -1;
+  if (!step(writeAll(fd_, bytes), "cannot write")) return -1;
+  written_ += bytes.size();
+  startWriteback();
+  return 0;
+}
+
+// A file that will be synced starts for the disk while the rest is still being
+// made, a stretch at a time, so that the sync at the commit waits only for the
+// last stretch rather than for the whole file.
+void AtomicFileWriter::startWriteback() {
+  constexpr long long kStretch = 8ll << 20;
+  if (!willSync_ || written_ - writtenBack_ < kStretch) return;
+  ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written_;
 }
 
 int AtomicFileWriter::commit(std::string* error) {

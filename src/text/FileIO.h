@@ -57,12 +57,16 @@ class AtomicFileWriter {
  private:
   bool step(bool ok, const char* what);
   bool mayReplace();
+  void startWriteback();
 
   std::string path_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   Durability durability_;
   int fd_ = -1;
+  bool willSync_ = false;  // the commit syncs the file: it replaces one, or is Synced
+  long long written_ = 0;
+  long long writtenBack_ = 0;  // bytes whose writeback has been started
   const char* failedStep_ = nullptr;
   int code_ = 0;
   std::string linkError_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "text/CharEX.h"
 
@@ -12,53 +14,107 @@ constexpr auto npos = std::string_view::npos;
 
 thread_local std::size_t droppedHalfChars = 0;
 
-// Entity characters are below 0x40, where no trail byte lies, so they are
-// mapped byte by byte; the bytes between them are appended a run at a time. Half
-// a character (a lead byte before one of them, or at the end) would claim the
-// byte after it in every reader, the closing quote or "<BR/>" included: it is
-// dropped, being no text.
-void appendEntities(std::string& out, std::string_view text, bool quotes) {
-  enum Kind : unsigned char { kPlain, kLead, kSpecial };
-  static constexpr auto kKinds = [] {
-    std::array<Kind, 256> kinds{};
-    for (int c = 0; c < 256; ++c)
-      if (isLeadByte(static_cast<unsigned char>(c))) kinds[static_cast<std::size_t>(c)] = kLead;
-    for (const unsigned char c : {'&', '<', '>', '"'}) kinds[c] = kSpecial;
-    return kinds;
-  }();
-  std::size_t done = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Kind kind = kKinds[static_cast<unsigned char>(text[i])];
-    if (kind == kPlain) continue;
-    if (kind == kLead) {
-      if (isHalfCharAt(text, i)) {
-        out.append(text.substr(done, i - done));
-        done = i + 1;
-        ++droppedHalfChars;
-      } else {
-        ++i;  // the trail byte, whatever its value
-      }
-      continue;
-    }
-    std::string_view entity;
-    switch (text[i]) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      default:  // a double quote
-        if (!quotes) continue;
-        entity = "&quot;";
-    }
-    out.append(text.substr(done, i - done)).append(entity);
-    done = i + 1;
+// Whether the byte before `end` is a lead byte that starts a character. A
+// byte that is no lead byte always ends a character (as a single byte or as a
+// trail), so the lead bytes back to the last one of those pair up, and an odd
+// one out is the last of them.
+bool endsInLeadByte(std::string_view text, std::size_t end) {
+  std::size_t leads = 0;
+  while (end > 0 && isLeadByte(static_cast<unsigned char>(text[--end]))) ++leads;
+  return leads % 2 == 1;
+}
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Whether any of the 16 bytes at `at` (at > 0) is an entity character or a
+// byte below 0x40 after a lead byte, which may end half a character.
+bool needsLookAt(const char* at, bool quotes) {
+  Bytes16 bytes;
+  Bytes16 before;
+  std::memcpy(&bytes, at, sizeof bytes);
+  std::memcpy(&before, at - 1, sizeof before);
+  const auto afterLead =
+      ((before >= 0x81) & (before <= 0x9F)) | ((before >= 0xE0) & (before <= 0xFC));
+  auto look = (bytes == '&') | (bytes == '<') | (bytes == '>') | ((bytes < 0x40) & afterLead);
+  if (quotes) look |= bytes == '"';
+  std::uint64_t halves[2];
+  std::memcpy(halves, &look, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// The entity of a byte, or none.
+std::string_view entityOf(unsigned char c, bool quotes) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return quotes ? "&quot;" : "";
+    default:
+      return "";
   }
-  out.append(text.substr(done));
+}
+
+// Entity characters are below 0x40, where no trail byte lies, so every byte
+// there is a character of its own: they are the only bytes to look at, and
+// the runs between them are appended whole, sixteen bytes at a time tested
+// for one. Half a character (a lead byte before one of them, or at the end)
+// would claim the byte after it in every reader, the closing quote or "<BR/>"
+// included: it is dropped, being no text.
+class EntityWriter {
+ public:
+  EntityWriter(std::string& out, std::string_view text, bool quotes)
+      : out_(out), text_(text), quotes_(quotes) {}
+
+  void write() {
+    if (text_.empty()) return;
+    if (needsLook(0)) lookAt(0);
+    std::size_t i = 1;
+    for (; i + 16 <= text_.size(); i += 16)
+      if (needsLookAt(text_.data() + i, quotes_)) lookBetween(i, i + 16);
+    lookBetween(i, text_.size());
+    dropHalfBefore(text_.size());
+    out_.append(text_.substr(done_));
+  }
+
+ private:
+  // What needsLookAt tests, byte by byte.
+  bool needsLook(std::size_t i) const {
+    const unsigned char c = static_cast<unsigned char>(text_[i]);
+    if (c >= 0x40) return false;
+    return c == '&' || c == '<' || c == '>' || c == '"' ||
+           (i > 0 && isLeadByte(static_cast<unsigned char>(text_[i - 1])));
+  }
+  void lookBetween(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (needsLook(i)) lookAt(i);
+  }
+  // A byte below 0x40, at i > 0 unless it is the first.
+  void lookAt(std::size_t i) {
+    if (i > 0 && isLeadByte(static_cast<unsigned char>(text_[i - 1]))) dropHalfBefore(i);
+    const std::string_view entity = entityOf(static_cast<unsigned char>(text_[i]), quotes_);
+    if (entity.empty()) return;
+    out_.append(text_.substr(done_, i - done_)).append(entity);
+    done_ = i + 1;
+  }
+  void dropHalfBefore(std::size_t at) {
+    if (!endsInLeadByte(text_, at)) return;
+    out_.append(text_.substr(done_, at - 1 - done_));
+    done_ = at;
+    ++droppedHalfChars;
+  }
+
+  std::string& out_;
+  const std::string_view text_;
+  const bool quotes_;
+  std::size_t done_ = 0;  // the bytes before are written
+};
+
+void appendEntities(std::string& out, std::string_view text, bool quotes) {
+  EntityWriter(out, text, quotes).write();
 }
 
 std::string escapeEntities(std::string_view text, bool quotes) {

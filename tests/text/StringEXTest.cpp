@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
+
 #include "text/SjisSamples.h"
 
 namespace vrk {
@@ -55,6 +58,49 @@ TEST(StringEXTest, Entities) {
   EXPECT_EQ(escapeXML_("a\x83\"b\x83"), "a&quot;b");
   EXPECT_EQ(escapeXML_("\x83<\x83\x40"), "&lt;\x83\x40");
   EXPECT_EQ(escapeXML_("\x83\x81\""), "\x83\x81&quot;");  // a trail byte is never a lead
+}
+
+// Character by character, as a reader walks the text: a lead byte takes the
+// byte after it unless that one is below 0x40 or missing, and is then dropped.
+std::string escapedByWalking(std::string_view text, bool quotes) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x40)
+        out.append(text.substr(i++, 2));
+      continue;
+    }
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"' && quotes)
+      out += "&quot;";
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+TEST(StringEXTest, EscapingLongTextsAgreesWithAWalkByCharacter) {
+  // Runs of lead bytes that are trails too (0x81 0x81 is one character), the
+  // bytes on both sides of 0x40, and entity characters, in texts long enough to
+  // be scanned in blocks, with the one to look at anywhere in a block.
+  const std::string alphabet = "\x81\x9F\xE0\xFC\x40\x5C\x7F\x80\xA0\xFD&<>\" a0";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(rng() % 70, ' ');
+    const std::size_t kinds = 1 + rng() % alphabet.size();  // some texts lack the rarer bytes
+    for (char& c : text) c = alphabet[rng() % kinds];
+    EXPECT_EQ(escapeXML_(text), escapedByWalking(text, true)) << round;
+    const std::string html = escapedByWalking(text, false);
+    if (!html.starts_with(' ')) {  // else it starts with "&nbsp;"
+      EXPECT_EQ(escapeHTML_(text), html) << round;
+    }
+  }
 }
 
 TEST(StringEXTest, UnescapeDecodesFiveEntitiesInOnePassEach) {

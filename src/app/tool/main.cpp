@@ -21,6 +21,7 @@
 #include "web/qt/HtmlView.h"
 #endif
 #include "app/tool/ToolScript.h"
+#include "platform/VectorState.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vrk::clearVectorUpperHalves();
 #ifdef VRK_TOOL_QT
   // run-script makes the real main window, web frames included.
   vrk::prepareHtmlViewsBeforeApplication();

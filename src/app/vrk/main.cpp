@@ -3,6 +3,7 @@
 
 #include "app/Manual.h"
 #include "commands/TFormMainRegular14.h"
+#include "platform/VectorState.h"
 #include "shell/Startup.h"
 #include "web/qt/HtmlView.h"
 
@@ -65,6 +66,7 @@ vrk::manual::Page vrkPage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vrk::clearVectorUpperHalves();
   // Only the option alone: any other command line is a file name.
   if (argc == 2 && vrk::manual::printStandardOption_(vrkPage(), argv[1])) return 0;
   vrk::prepareHtmlViewsBeforeApplication();
