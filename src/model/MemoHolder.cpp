@@ -258,6 +258,10 @@ int MemoHolder::addNode_(std::unique_ptr<MemoNode> node, std::string_view name) 
   return 0;
 }
 
+void MemoHolder::addNodes_(ChildList::StagedList& nodes) {
+  aNodes.addChildren_(nodes, getField_("FlagSameName") == kTrue);
+}
+
 int MemoHolder::insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) {
   node->aOwner = this;
   // A negative index appends, as an index past the end does.
@@ -644,7 +648,8 @@ int MemoHolder::getFieldValues_(std::string_view name, StringList& list) const {
 void MemoHolder::readHolderEntry_(const std::string& text, const TTAGNode* element,
                                   ReadState& read) {
   if (!element) {  // stray text continues the memo of the node read last
-    if (!read.nodes.empty()) read.nodes.back().second->aMemo.push_back(text);
+    if (!read.nodes.empty())
+      static_cast<MemoNode*>(read.nodes.back().child())->aMemo.push_back(text);
     read.afterElement = false;
     return;
   }
@@ -665,7 +670,7 @@ void MemoHolder::readRecord_(std::string_view writtenName, std::unique_ptr<MemoN
                              ReadState& read) {
   std::string name = unquote_(writtenName);
   if (name.empty()) name = nowText("yyyymmdd hhmmss") + " " + std::string(writtenName);
-  read.nodes.emplace_back(std::move(name), std::move(node));
+  read.nodes.emplace_back(std::move(node), std::move(name));
   read.afterElement = true;
 }
 
@@ -680,9 +685,7 @@ void MemoHolder::commitRead_(ReadState& read) {
   }
   aMemo.insert(aMemo.end(), std::make_move_iterator(read.memo.begin()),
                std::make_move_iterator(read.memo.end()));
-  aNodes.aChildren.reserve(aNodes.aChildren.size() + read.nodes.size());
-  for (auto& [name, node] : read.nodes) addNode_(std::move(node), name);
-  read.nodes.clear();
+  addNodes_(read.nodes);
 
   curNode = nullptr;
   const std::string current = unquote_(getField_("curIndex"));

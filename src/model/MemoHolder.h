@@ -105,6 +105,9 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // with FlagSameName, else under a unique name and sorted when flagSort is
   // set. 0.
   virtual int addNode_(std::unique_ptr<MemoNode> node, std::string_view name);
+  // As addNode_ for each node in order, taking them all: nodes of this
+  // holder (createNode), named as read.
+  virtual void addNodes_(ChildList::StagedList& nodes);
   // As addNode_, inserted before index (appended past the end), never sorted. 0.
   virtual int insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index);
   virtual MemoNode* getCurNode() const;
@@ -194,7 +197,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
     MemoBasic settings;  // the Field elements, merged as a record merges them
     StringList memo;     // the holder's own memo lines
     // A deque grows without copying, so a large file's read has no peak here.
-    std::deque<std::pair<std::string, std::unique_ptr<MemoNode>>> nodes;
+    // Each node named as it closes, while it is at hand (MemoNodes).
+    ChildList::StagedList nodes;
     bool afterElement = false;  // the entry before was an element
   };
   // One child entry of a Holder element: its text, or its element when it is one.
@@ -203,7 +207,7 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // (quotes kept).
   void readRecord_(std::string_view writtenName, std::unique_ptr<MemoNode> node, ReadState& read);
   // Merges the staged fields, appends the memo lines, adds the nodes in order
-  // (addNode_), then sets the members from the fields: current node, sort and
+  // (addNodes_), then sets the members from the fields: current node, sort and
   // kept flags, counters, times.
   void commitRead_(ReadState& read);
 

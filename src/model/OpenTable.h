@@ -3,6 +3,8 @@
 // allocation per entry, and a lookup mostly touches one cache line. Erasing
 // shifts the entries after it back, so no tombstones build up. The table may
 // have any size: a hash picks its home slot by its high bits.
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -62,6 +64,23 @@ class OpenTable {
     return place(std::move(slot));
   }
 
+  // Adds many slots at once, in the order of their home slots, so that a
+  // large table is filled in one sweep rather than at random places. A slot
+  // for which clash(slot in the table, new slot) holds, the two having the
+  // same hash, stops the filling: false, with the slots before it added.
+  template <class Clash>
+  bool insertAll(std::vector<Slot> added, Clash&& clash) {
+    reserve(count_ + added.size());
+    for (Slot& slot : inHomeOrder(std::move(added))) {
+      std::size_t i = home(slot.hash());
+      for (; slots_[i].used(); i = next(i))
+        if (slots_[i].hash() == slot.hash() && clash(slots_[i], slot)) return false;
+      slots_[i] = std::move(slot);
+      ++count_;
+    }
+    return true;
+  }
+
   // Frees a slot that find answered.
   void erase(Slot* slot) {
     std::size_t hole = static_cast<std::size_t>(slot - slots_.data());
@@ -91,6 +110,21 @@ class OpenTable {
     while (slots_[i].used()) i = next(i);
     slots_[i] = std::move(slot);
     return slots_[i];
+  }
+  // The slots by the high bits of their hashes, which order their homes in
+  // any table, in one counting pass (stable).
+  static std::vector<Slot> inHomeOrder(std::vector<Slot> batch) {
+    if (batch.size() < 2) return batch;
+    const int bits = static_cast<int>(std::min<std::size_t>(16, std::bit_width(batch.size())));
+    const auto bucket = [bits](const Slot& slot) {
+      return static_cast<std::size_t>(slot.hash() >> (64 - bits));
+    };
+    std::vector<std::size_t> starts((std::size_t{1} << bits) + 1);
+    for (const Slot& slot : batch) ++starts[bucket(slot) + 1];
+    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    std::vector<Slot> ordered(batch.size());
+    for (Slot& slot : batch) ordered[starts[bucket(slot)]++] = std::move(slot);
+    return ordered;
   }
   void rehash(std::size_t size) {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
@@ -123,6 +157,13 @@ class AddressMap {
   }
   // Adds the entry of a key known to have none.
   void insertNew(const Key* key, Value value) { table_.insert(Slot{key, std::move(value)}); }
+  // The same for many keys at once.
+  void insertAllNew(const std::vector<std::pair<const Key*, Value>>& entries) {
+    std::vector<Slot> batch;
+    batch.reserve(entries.size());
+    for (const auto& [key, value] : entries) batch.push_back(Slot{key, value});
+    table_.insertAll(std::move(batch), [](const Slot&, const Slot&) { return false; });
+  }
   bool erase(const Key* key) {
     Slot* slot = table_.find(hashOfAddress_(key), [key](const Slot& s) { return s.key == key; });
     if (slot) table_.erase(slot);

@@ -1,6 +1,7 @@
 #include "model/TObjectParent.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/CharEX.h"
 #include "text/StringEX.h"
@@ -140,12 +141,51 @@ TObjectNamed* ChildList::findFirst(std::string_view name) const {
   return nullptr;
 }
 
+void ChildList::place(std::size_t i, std::unique_ptr<TObjectNamed> child) {
+  moveGap(i, true);
+  slots_[gapBegin_++] = ChildEntry{std::move(child)};
+}
+
 void ChildList::insert(std::size_t index, std::unique_ptr<TObjectNamed> child, std::string name) {
   index = std::min(index, size());
-  moveGap(index, true);
   child->listedName_ = std::move(name);
-  slots_[gapBegin_++] = ChildEntry{std::move(child)};
+  place(index, std::move(child));
   this->index(index);
+}
+
+ChildList::Staged::Staged(std::unique_ptr<TObjectNamed> child, std::string name)
+    : child_(std::move(child)), nameHash_(nameHash(name)) {
+  child_->listedName_ = std::move(name);
+}
+
+std::pair<std::string, std::unique_ptr<TObjectNamed>> ChildList::Staged::unstage() {
+  std::string name = std::exchange(child_->listedName_, std::string());
+  return {std::move(name), std::move(child_)};
+}
+
+bool ChildList::appendAll(StagedList& children, bool sameNames) {
+  if (!sameNames && !empty()) return false;
+  std::vector<NameSlot> names;
+  std::vector<std::pair<const TObjectNamed*, std::uint64_t>> addresses;
+  names.reserve(children.size());
+  addresses.reserve(children.size());
+  for (const Staged& staged : children) {
+    names.push_back({staged.nameHash_, staged.child_.get()});
+    addresses.emplace_back(staged.child_.get(), staged.nameHash_);
+  }
+  const bool indexed = byName_.insertAll(
+      std::move(names), [sameNames](const NameSlot& listed, const NameSlot& added) {
+        return !sameNames && sameText_(listed.object->listedName_, added.object->listedName_);
+      });
+  if (!indexed) {  // two names alike, in a list that was empty
+    byName_.clear();
+    return false;
+  }
+  listed_.insertAllNew(addresses);
+  reserve(size() + children.size());
+  for (Staged& staged : children) place(size(), std::move(staged.child_));
+  children.clear();
+  return true;
 }
 
 std::unique_ptr<TObjectNamed> ChildList::take(std::size_t index) {
@@ -252,6 +292,18 @@ std::string TObjectParent::insertChild_(std::size_t index, std::unique_ptr<TObje
 
 std::string TObjectParent::addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name) {
   return insertChild_(aChildren.size(), std::move(child), name);
+}
+
+void TObjectParent::addChildren_(ChildList::StagedList& children, bool sameNames) {
+  if (aChildren.appendAll(children, sameNames)) return;
+  for (ChildList::Staged& staged : children) {
+    auto [name, child] = staged.unstage();
+    if (sameNames)
+      addChildSame_(std::move(child), name);
+    else
+      addChild_(std::move(child), name);
+  }
+  children.clear();
 }
 
 std::string TObjectParent::uniqueChildName_(std::string_view name) const {

@@ -2,10 +2,12 @@
 // The parent list: an owner that lists its children under names, in order.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/OpenTable.h"
@@ -75,6 +77,26 @@ class ChildList {
 
   // index at or past the end appends.
   void insert(std::size_t index, std::unique_ptr<TObjectNamed> child, std::string name);
+  // A child named for a list while it is at hand (just read, say), so that
+  // appendAll lists it without reading it again.
+  class Staged {
+   public:
+    Staged(std::unique_ptr<TObjectNamed> child, std::string name);
+    TObjectNamed* child() const { return child_.get(); }
+    // The child, unnamed again, and its name.
+    std::pair<std::string, std::unique_ptr<TObjectNamed>> unstage();
+
+   private:
+    friend class ChildList;
+    std::unique_ptr<TObjectNamed> child_;
+    std::uint64_t nameHash_;
+  };
+  using StagedList = std::deque<Staged>;
+  // Appends the children in order under their names, indexed in one sweep,
+  // and takes them: true. Unless sameNames, only into an empty list and only
+  // when no two of the names are alike; else false, nothing taken, for the
+  // caller to add them one by one.
+  bool appendAll(StagedList& children, bool sameNames);
   std::unique_ptr<TObjectNamed> take(std::size_t index);  // unlisted, not freed
   void rename(std::size_t index, std::string name);
   void move(std::size_t from, std::size_t to);
@@ -92,6 +114,7 @@ class ChildList {
   void moveGap(std::size_t i, bool room);
   void index(std::size_t i);
   void unindex(std::size_t i);
+  void place(std::size_t i, std::unique_ptr<TObjectNamed> child);  // named, not indexed
   // Position of child at or next to the last one found; npos otherwise.
   std::size_t nearHint(const TObjectNamed* child) const;
 
@@ -131,6 +154,9 @@ class TObjectParent : public TObjectNamed {
   virtual std::string insertChild_(std::size_t index, std::unique_ptr<TObjectNamed> child,
                                    std::string_view name);
   virtual std::string addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name);
+  // Adds the children in order as addChild_ would one by one (addChildSame_
+  // when sameNames), in one sweep where it can.
+  virtual void addChildren_(ChildList::StagedList& children, bool sameNames);
 
   std::string uniqueChildName_(std::string_view name) const;
   TObjectNamed* findChild_(std::string_view name) const;

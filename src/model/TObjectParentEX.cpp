@@ -34,6 +34,11 @@ std::string TObjectParentEX::addChild_(std::unique_ptr<TObjectNamed> child, std:
   return given;
 }
 
+void TObjectParentEX::addChildren_(ChildList::StagedList& children, bool sameNames) {
+  TObjectParent::addChildren_(children, sameNames);
+  if (!sameNames) sortChildren();
+}
+
 void TObjectParentEX::sortChildren() {
   if (flagSort) aChildren.sortByName(flagAscending);
 }

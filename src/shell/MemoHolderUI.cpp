@@ -215,6 +215,15 @@ int MemoHolderUI::addNode_(std::unique_ptr<MemoNode> node, std::string_view name
   return 0;
 }
 
+void MemoHolderUI::addNodes_(ChildList::StagedList& nodes) {
+  if (!currentView()) return MemoHolder::addNodes_(nodes);
+  for (ChildList::Staged& staged : nodes) {
+    auto [name, child] = staged.unstage();
+    addNode_(std::unique_ptr<MemoNode>(static_cast<MemoNode*>(child.release())), name);
+  }
+  nodes.clear();
+}
+
 int MemoHolderUI::insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) {
   if (!currentView()) return MemoHolder::insertNode_(toUI(std::move(node)), name, index);
   placeNode(adopt(std::move(node), name), name, index);

@@ -71,6 +71,8 @@ class MemoHolderUI : public MemoHolder {
   // one), selected, its ParentNodeID following its parent item. Check list
   // and list: appended. Tree and list show the node's icon.
   int addNode_(std::unique_ptr<MemoNode> node, std::string_view name) override;
+  // Into a view one by one, as addNode_; else all at once.
+  void addNodes_(ChildList::StagedList& nodes) override;
   // Tree: the next sibling of the current node's item, as addNode_ otherwise
   // (index unused). Check list and list: before index.
   int insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) override;

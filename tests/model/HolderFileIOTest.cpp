@@ -401,6 +401,58 @@ TEST(HolderFileIORead, StrayTextNamelessRecordsMembersAndFileOrder) {
   EXPECT_EQ(holder.TimeReLoad, services.clock.now());  // absent: the time of reading
 }
 
+// Names read are made unique as adding the nodes one by one makes them,
+// against the names read before and those the holder already had, unless
+// FlagSameName keeps them; every name is found by name afterwards.
+TEST(HolderFileIORead, NamesAreMadeUniqueAsAddingOneByOneWould) {
+  FixedServices services;
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back("n" + std::to_string(i * 7919 % 3001));
+  struct Case {
+    std::vector<std::string> had, read;
+    bool sameNames;
+  } cases[] = {
+      {{}, {"a", "A", "b", "a1", "a", "a_00"}, false},
+      {{}, {"a", "A", "a"}, true},
+      {{"x", "b"}, {"a", "b", "B", "x1"}, false},
+      {{"x"}, {"x", "y"}, true},
+      {{}, many, false},
+  };
+  for (const Case& c : cases) {
+    std::string text = "<Holder name=\"h\">\n";
+    if (c.sameNames) text += "  <Field FlagSameName=\"true\"/>\n";
+    for (const std::string& name : c.read) text += "  <Record name=\"" + name + "\"></Record>\n";
+    text += "</Holder>\n";
+    Listed read;
+    Listed oneByOne;
+    if (c.sameNames) oneByOne.holder->putField_("FlagSameName", "\"true\"");
+    for (const std::string& name : c.had) {
+      addNode(*read.holder, name, {});
+      addNode(*oneByOne.holder, name, {});
+    }
+    for (const std::string& name : c.read) addNode(*oneByOne.holder, name, {});
+    StringList errors;
+    ASSERT_EQ(readHolderBytes_(*read.holder, text, errors), 0);
+    ASSERT_EQ(read.holder->countOfNodes(), oneByOne.holder->countOfNodes());
+    for (int i = 0; i < read.holder->countOfNodes(); ++i) {
+      const std::string name = read.holder->nodeAt_(i)->getName();
+      ASSERT_EQ(name, oneByOne.holder->nodeAt_(i)->getName()) << i;
+      const MemoNode* found = read.holder->findNode_(name);
+      ASSERT_NE(found, nullptr) << name;
+      if (!c.sameNames) {  // else the first of its name
+        EXPECT_EQ(found, read.holder->nodeAt_(i)) << name;
+      }
+    }
+    const int count = read.holder->countOfNodes();
+    std::vector<MemoNode*> nodes;
+    for (int i = 0; i < count; ++i) nodes.push_back(read.holder->nodeAt_(i));
+    for (int k = 0; k < count; ++k) {  // out of order: each is known by its address
+      const int i = k * 7 % count;
+      EXPECT_EQ(read.holder->indexOfNode_(nodes[static_cast<std::size_t>(i)]), i);
+    }
+  }
+}
+
 struct TreeRead {
   explicit TreeRead(std::string_view text)
       : code(readHolderThroughTagTree_(*listed.holder, text, errors)) {}
