@@ -346,15 +346,13 @@ MemoNode* MemoHolder::newNode() {
   std::unique_ptr<MemoNode> node;
   if (option != "plain") {
     const MemoNode* model = nullptr;
-    if (option.empty() || option == "normal") {
-      model = findNode_("*");
-    } else if (option == "current") {
+    if (option == "current") {
       model = getCurNode();
     } else if (option == "select") {
       const std::string selected = unquote_(getField_("SelectNodeName"));
       if (!selected.empty()) model = findNode_(selected);
     }
-    if (!model) model = findNode_("*");
+    if (!model) model = findNode_("*");  // "normal", and the chosen one missing
     if (model) node = model->cloneNode();
   }
   if (!node) node = createNode();
