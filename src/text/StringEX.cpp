@@ -271,13 +271,14 @@ std::string unescapeXML_(std::string_view text) {
   if (text.find('&') == npos) return std::string(text);
   // One pass, left to right: no replacement can make or break another entity,
   // so this equals replacing each entity in turn. "&" is never a trail byte,
-  // but a lead byte before it claims it. Runs between entities go over whole.
+  // but a lead byte before it claims it. Runs between entities go over whole,
+  // from one "&" to the next.
   std::string out;
   out.reserve(text.size());
   std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] != '&') {
-      at += charLengthAt(text, at);
+  for (std::size_t at = text.find('&'); at != npos; at = text.find('&', at)) {
+    if (endsInLeadByte(text, at)) {  // the lead byte before it claims it
+      ++at;
       continue;
     }
     // The entities differ in their first letter (lower-cased by setting 0x20).

@@ -113,6 +113,10 @@ TEST(StringEXTest, UnescapeDecodesFiveEntitiesInOnePassEach) {
       {"&Lt;&GT;&QuOt;&NBSP;x", "<>\" x"},
       {"&copy; &#38;", "&copy; &#38;"},
       {"a<b", "a<b"},
+      // A lead byte takes the "&" after it; a pair of them does not.
+      {"\x83&amp;", "\x83&amp;"},
+      {"\x83\x81&amp;", "\x83\x81&"},
+      {"\x81\x81\x81&lt;&gt;", "\x81\x81\x81&lt;>"},
   };
   for (const Case& c : cases) EXPECT_EQ(unescapeXML_(c.text), c.plain) << c.text;
 }
