@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/SJ.h"
+#include "text/ByteBlock.h"
 #include "text/CharEX.h"
 #include "text/StringEX.h"
 
@@ -72,6 +73,21 @@ struct RunEnds {
 };
 constexpr RunEnds kRunEnds;
 
+// The first byte at or after i that ends a run, sixteen bytes at a time while
+// none does.
+std::size_t runEnd(std::string_view text, std::size_t i, bool inTag) {
+  for (; i + kByteBlockSize <= text.size(); i += kByteBlockSize) {
+    const ByteBlock block = loadByteBlock(text.data() + i);
+    const auto breaks = (block == '\r') | (block == '\n');
+    if (inTag ? anyLane(breaks | (block == '>') | (block == '"'))
+              : anyLane(breaks | (block == '<')))
+      break;
+  }
+  const bool* ends = inTag ? kRunEnds.tag : kRunEnds.text;
+  while (i < text.size() && !ends[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
 // Room the word buffer keeps between words; beyond it a word is handed over.
 constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
 
@@ -103,9 +119,7 @@ void WordScanner::feed(std::string_view text) {
       i = inQuote_ ? text.size() : close + 1;
       continue;
     }
-    const bool* ends = inTag_ ? kRunEnds.tag : kRunEnds.text;
-    std::size_t run = i;
-    while (run < text.size() && !ends[static_cast<unsigned char>(text[run])]) ++run;
+    const std::size_t run = runEnd(text, i, inTag_);
     if (run > i) {
       breakOpen_ = false;
       i = run;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
+#include "text/ByteBlock.h"
 #include "text/CharEX.h"
 
 namespace vrk {
@@ -24,22 +23,16 @@ bool endsInLeadByte(std::string_view text, std::size_t end) {
   return leads % 2 == 1;
 }
 
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-
 // Whether any of the 16 bytes at `at` (at > 0) is an entity character or a
 // byte below 0x40 after a lead byte, which may end half a character.
 bool needsLookAt(const char* at, bool quotes) {
-  Bytes16 bytes;
-  Bytes16 before;
-  std::memcpy(&bytes, at, sizeof bytes);
-  std::memcpy(&before, at - 1, sizeof before);
+  const ByteBlock bytes = loadByteBlock(at);
+  const ByteBlock before = loadByteBlock(at - 1);
   const auto afterLead =
       ((before >= 0x81) & (before <= 0x9F)) | ((before >= 0xE0) & (before <= 0xFC));
   auto look = (bytes == '&') | (bytes == '<') | (bytes == '>') | ((bytes < 0x40) & afterLead);
   if (quotes) look |= bytes == '"';
-  std::uint64_t halves[2];
-  std::memcpy(halves, &look, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  return anyLane(look);
 }
 
 // The entity of a byte, or none.
@@ -73,8 +66,8 @@ class EntityWriter {
     if (text_.empty()) return;
     if (needsLook(0)) lookAt(0);
     std::size_t i = 1;
-    for (; i + 16 <= text_.size(); i += 16)
-      if (needsLookAt(text_.data() + i, quotes_)) lookBetween(i, i + 16);
+    for (; i + kByteBlockSize <= text_.size(); i += kByteBlockSize)
+      if (needsLookAt(text_.data() + i, quotes_)) lookBetween(i, i + kByteBlockSize);
     lookBetween(i, text_.size());
     dropHalfBefore(text_.size());
     out_.append(text_.substr(done_));

@@ -1,6 +1,9 @@
 // Tokenizer, tag splitting and attribute joining.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
+
 #include "markup/TTAGNode.h"
 
 namespace vrk {
@@ -72,6 +75,26 @@ TEST(TTAGNodeWordScanner, LongWordsComeOutWholeAndLeaveNothingBehind) {
         scanner.feed(std::string_view(c.bytes).substr(at, piece));
       EXPECT_EQ(out, c.expected) << c.what << " in pieces of " << piece;
     }
+  }
+}
+
+// Long runs are scanned in blocks of bytes; a byte at a time gives the same
+// words wherever in a block the byte that ends a run lies.
+TEST(TTAGNodeWordScanner, WholeTextsAndSingleBytesGiveTheSameWords) {
+  const std::string alphabet = "<>\"\r\na /";
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(rng() % 200, 'a');
+    const std::size_t kinds = 1 + rng() % alphabet.size();
+    for (char& c : text)
+      if (rng() % 4 == 0) c = alphabet[rng() % kinds];
+    const bool keepBreaks = round % 2 == 1;
+    StringList whole;
+    WordScanner(whole, keepBreaks).feed(text);
+    StringList single;
+    WordScanner bytewise(single, keepBreaks);
+    for (const char c : text) bytewise.feed(std::string_view(&c, 1));
+    EXPECT_EQ(whole, single) << round;
   }
 }
 
