@@ -294,8 +294,8 @@ std::string TObjectParent::addChild_(std::unique_ptr<TObjectNamed> child, std::s
   return insertChild_(aChildren.size(), std::move(child), name);
 }
 
-void TObjectParent::addChildren_(ChildList::StagedList& children, bool sameNames) {
-  if (aChildren.appendAll(children, sameNames)) return;
+bool TObjectParent::addChildren_(ChildList::StagedList& children, bool sameNames) {
+  if (aChildren.appendAll(children, sameNames)) return true;
   for (ChildList::Staged& staged : children) {
     auto [name, child] = staged.unstage();
     if (sameNames)
@@ -304,6 +304,7 @@ void TObjectParent::addChildren_(ChildList::StagedList& children, bool sameNames
       addChild_(std::move(child), name);
   }
   children.clear();
+  return false;
 }
 
 std::string TObjectParent::uniqueChildName_(std::string_view name) const {

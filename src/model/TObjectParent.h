@@ -155,8 +155,8 @@ class TObjectParent : public TObjectNamed {
                                    std::string_view name);
   virtual std::string addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name);
   // Adds the children in order as addChild_ would one by one (addChildSame_
-  // when sameNames), in one sweep where it can.
-  virtual void addChildren_(ChildList::StagedList& children, bool sameNames);
+  // when sameNames), in one sweep where it can: true when it could.
+  virtual bool addChildren_(ChildList::StagedList& children, bool sameNames);
 
   std::string uniqueChildName_(std::string_view name) const;
   TObjectNamed* findChild_(std::string_view name) const;

@@ -34,9 +34,10 @@ std::string TObjectParentEX::addChild_(std::unique_ptr<TObjectNamed> child, std:
   return given;
 }
 
-void TObjectParentEX::addChildren_(ChildList::StagedList& children, bool sameNames) {
-  TObjectParent::addChildren_(children, sameNames);
-  if (!sameNames) sortChildren();
+bool TObjectParentEX::addChildren_(ChildList::StagedList& children, bool sameNames) {
+  const bool swept = TObjectParent::addChildren_(children, sameNames);
+  if (swept && !sameNames) sortChildren();
+  return swept;
 }
 
 void TObjectParentEX::sortChildren() {

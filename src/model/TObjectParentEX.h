@@ -16,8 +16,9 @@ class TObjectParentEX : public TObjectParent {
   std::unique_ptr<TObjectNamed> deepCopy() const override;
   void assign_(const TObjectNamed& source) override;
   std::string addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name) override;
-  // Sorted once, after all are added, unless sameNames (as addChildSame_).
-  void addChildren_(ChildList::StagedList& children, bool sameNames) override;
+  // Sorted once after a sweep, unless sameNames (as addChildSame_); one by
+  // one, each addChild_ sorts.
+  bool addChildren_(ChildList::StagedList& children, bool sameNames) override;
 
   // By name ignoring letter case when flagSort is set; descending reverses.
   void sortChildren();

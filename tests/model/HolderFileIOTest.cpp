@@ -403,7 +403,9 @@ TEST(HolderFileIORead, StrayTextNamelessRecordsMembersAndFileOrder) {
 
 // Names read are made unique as adding the nodes one by one makes them,
 // against the names read before and those the holder already had, unless
-// FlagSameName keeps them; every name is found by name afterwards.
+// FlagSameName keeps them; a sorted holder sorts as often as adding one by
+// one does, so its nodes out of order stay so when nothing is read. Every name
+// is found by name afterwards.
 TEST(HolderFileIORead, NamesAreMadeUniqueAsAddingOneByOneWould) {
   FixedServices services;
   std::vector<std::string> many;
@@ -411,12 +413,15 @@ TEST(HolderFileIORead, NamesAreMadeUniqueAsAddingOneByOneWould) {
   struct Case {
     std::vector<std::string> had, read;
     bool sameNames;
+    bool sorted = false;  // flagSort set once the nodes it had are in
   } cases[] = {
       {{}, {"a", "A", "b", "a1", "a", "a_00"}, false},
       {{}, {"a", "A", "a"}, true},
       {{"x", "b"}, {"a", "b", "B", "x1"}, false},
       {{"x"}, {"x", "y"}, true},
       {{}, many, false},
+      {{"b", "a"}, {}, false, true},
+      {{"b", "a"}, {"c", "0"}, false, true},
   };
   for (const Case& c : cases) {
     std::string text = "<Holder name=\"h\">\n";
@@ -429,6 +434,10 @@ TEST(HolderFileIORead, NamesAreMadeUniqueAsAddingOneByOneWould) {
     for (const std::string& name : c.had) {
       addNode(*read.holder, name, {});
       addNode(*oneByOne.holder, name, {});
+    }
+    if (c.sorted) {
+      read.holder->putFlagSort_(true);
+      oneByOne.holder->putFlagSort_(true);
     }
     for (const std::string& name : c.read) addNode(*oneByOne.holder, name, {});
     StringList errors;
