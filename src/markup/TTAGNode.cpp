@@ -62,29 +62,24 @@ bool splitSimpleTag(std::string_view rest, SplitTag& tag) {
 
 namespace {
 
-// Bytes that end a run of plain bytes, outside a tag and inside one.
-struct RunEnds {
-  bool text[256] = {};
-  bool tag[256] = {};
-  constexpr RunEnds() {
-    for (const unsigned char c : {'<', '\r', '\n'}) text[c] = true;
-    for (const unsigned char c : {'>', '"', '\r', '\n'}) tag[c] = true;
-  }
-};
-constexpr RunEnds kRunEnds;
+// Which of the bytes end a run of plain bytes, inside a tag or outside one:
+// for one byte, or for a block of them lane by lane.
+template <bool inTag, class Bytes>
+auto endsRun(Bytes bytes) {
+  const auto breaks = (bytes == '\r') | (bytes == '\n');
+  if constexpr (inTag)
+    return breaks | (bytes == '>') | (bytes == '"');
+  else
+    return breaks | (bytes == '<');
+}
 
 // The first byte at or after i that ends a run, sixteen bytes at a time while
 // none does.
-std::size_t runEnd(std::string_view text, std::size_t i, bool inTag) {
-  for (; i + kByteBlockSize <= text.size(); i += kByteBlockSize) {
-    const ByteBlock block = loadByteBlock(text.data() + i);
-    const auto breaks = (block == '\r') | (block == '\n');
-    if (inTag ? anyLane(breaks | (block == '>') | (block == '"'))
-              : anyLane(breaks | (block == '<')))
-      break;
-  }
-  const bool* ends = inTag ? kRunEnds.tag : kRunEnds.text;
-  while (i < text.size() && !ends[static_cast<unsigned char>(text[i])]) ++i;
+template <bool inTag>
+std::size_t runEnd(std::string_view text, std::size_t i) {
+  for (; i + kByteBlockSize <= text.size(); i += kByteBlockSize)
+    if (anyLane(endsRun<inTag>(loadByteBlock(text.data() + i)))) break;
+  while (i < text.size() && !endsRun<inTag>(static_cast<unsigned char>(text[i]))) ++i;
   return i;
 }
 
@@ -119,7 +114,7 @@ void WordScanner::feed(std::string_view text) {
       i = inQuote_ ? text.size() : close + 1;
       continue;
     }
-    const std::size_t run = runEnd(text, i, inTag_);
+    const std::size_t run = inTag_ ? runEnd<true>(text, i) : runEnd<false>(text, i);
     if (run > i) {
       breakOpen_ = false;
       i = run;

@@ -172,8 +172,10 @@ void MemoHolder::checkUID_(StringList* log) {
   }
 }
 
+bool MemoHolder::keepsSameNames() const { return getField_("FlagSameName") == kTrue; }
+
 std::string MemoHolder::uniqueNodeName_(std::string_view name) const {
-  if (getField_("FlagSameName") == kTrue) return std::string(name);
+  if (keepsSameNames()) return std::string(name);
   return aNodes.uniqueChildName_(name);
 }
 
@@ -251,7 +253,7 @@ std::unique_ptr<MemoNode> MemoHolder::deleteNode_(MemoNode* node) {
 
 int MemoHolder::addNode_(std::unique_ptr<MemoNode> node, std::string_view name) {
   node->aOwner = this;
-  if (getField_("FlagSameName") == kTrue)
+  if (keepsSameNames())
     aNodes.addChildSame_(std::move(node), name);
   else
     aNodes.addChild_(std::move(node), name);
@@ -259,14 +261,14 @@ int MemoHolder::addNode_(std::unique_ptr<MemoNode> node, std::string_view name) 
 }
 
 void MemoHolder::addNodes_(ChildList::StagedList& nodes) {
-  aNodes.addChildren_(nodes, getField_("FlagSameName") == kTrue);
+  aNodes.addChildren_(nodes, keepsSameNames());
 }
 
 int MemoHolder::insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) {
   node->aOwner = this;
   // A negative index appends, as an index past the end does.
   const std::size_t at = index < 0 ? aNodes.aChildren.size() : static_cast<std::size_t>(index);
-  if (getField_("FlagSameName") == kTrue)
+  if (keepsSameNames())
     aNodes.insertChildSame_(at, std::move(node), name);
   else
     aNodes.insertChild_(at, std::move(node), name);
@@ -476,7 +478,7 @@ void MemoHolder::writeSettings_(LineSink out, std::string_view indent) const {
   setIf("FormatNumber", isSet("FormatNumber") && unquotedLower("FormatNumber") != "%.5d");
   const bool extra = getField_("FlagExtra") == kTrue;
   if (extra) setting("FlagExtra", kTrue);
-  if (getField_("FlagSameName") == kTrue) setting("FlagSameName", kTrue);
+  if (keepsSameNames()) setting("FlagSameName", kTrue);
   setIf("FileExt", isSet("FileExt") && getField_("FileExt") != "\".mxh\"");
   if (isReadOnly()) setting("FlagReadOnly", kTrue);
   setIf("NewNodeOption", isSet("NewNodeOption") && getField_("NewNodeOption") != "\"Normal\"");

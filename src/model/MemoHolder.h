@@ -217,6 +217,7 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   void writeHolderTo_(LineSink out, std::string_view indent, const Flush& flush);
   void writeFileTo_(LineSink out, const Flush& flush);
   std::string fileName_() const;  // getFileName, which its base declares non-const
+  bool keepsSameNames() const;    // FlagSameName: nodes keep the names given
   std::string defaultFileNameAs(std::string_view holderName) const;
   MemoNode* lookupUID_(std::string_view uid) const;
   bool isListed_(const MemoNode* node) const;

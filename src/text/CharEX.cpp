@@ -24,6 +24,16 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, b
   return true;
 }
 
+std::string mapSingleBytes(std::string_view text, char (*map)(char)) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); i += charLengthAt(out, i)) {
+    if (charLengthAt(out, i) == 1) out[i] = map(out[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
 // Read backwards: the byte before a run of lead-range bytes ends a character
 // (as a single byte or as a trail), and the run pairs off from there, so at
 // starts a character when the run before it is even. Only the run is read,
@@ -34,16 +44,6 @@ bool isCharBoundary(std::string_view text, std::size_t at) {
   while (run < at && isLeadByte(static_cast<unsigned char>(text[at - 1 - run]))) ++run;
   return run % 2 == 0;
 }
-
-std::string mapSingleBytes(std::string_view text, char (*map)(char)) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); i += charLengthAt(out, i)) {
-    if (charLengthAt(out, i) == 1) out[i] = map(out[i]);
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string trimLeft_(std::string_view text) {
   std::size_t begin = 0;

@@ -27,6 +27,10 @@ inline bool isHalfCharAt(std::string_view text, std::size_t i) {
          (i + 1 == text.size() || static_cast<unsigned char>(text[i + 1]) < 0x40);
 }
 
+// Whether a character starts at `at` (or the text ends there). Read
+// backwards over the lead-range bytes before it only.
+bool isCharBoundary(std::string_view text, std::size_t at);
+
 // Bytes up to 0x20 count as blank.
 constexpr bool isBlankByte(unsigned char c) { return c <= 0x20; }
 

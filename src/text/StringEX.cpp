@@ -13,16 +13,6 @@ constexpr auto npos = std::string_view::npos;
 
 thread_local std::size_t droppedHalfChars = 0;
 
-// Whether the byte before `end` is a lead byte that starts a character. A
-// byte that is no lead byte always ends a character (as a single byte or as a
-// trail), so the lead bytes back to the last one of those pair up, and an odd
-// one out is the last of them.
-bool endsInLeadByte(std::string_view text, std::size_t end) {
-  std::size_t leads = 0;
-  while (end > 0 && isLeadByte(static_cast<unsigned char>(text[--end]))) ++leads;
-  return leads % 2 == 1;
-}
-
 // Whether any of the 16 bytes at `at` (at > 0) is an entity character or a
 // byte below 0x40 after a lead byte, which may end half a character.
 bool needsLookAt(const char* at, bool quotes) {
@@ -87,14 +77,16 @@ class EntityWriter {
   }
   // A byte below 0x40, at i > 0 unless it is the first.
   void lookAt(std::size_t i) {
-    if (i > 0 && isLeadByte(static_cast<unsigned char>(text_[i - 1]))) dropHalfBefore(i);
+    if (i > 0) dropHalfBefore(i);
     const std::string_view entity = entityOf(static_cast<unsigned char>(text_[i]), quotes_);
     if (entity.empty()) return;
     out_.append(text_.substr(done_, i - done_)).append(entity);
     done_ = i + 1;
   }
+  // Half a character: a lead byte before at (> 0) that starts a character.
   void dropHalfBefore(std::size_t at) {
-    if (!endsInLeadByte(text_, at)) return;
+    if (!isLeadByte(static_cast<unsigned char>(text_[at - 1])) || !isCharBoundary(text_, at - 1))
+      return;
     out_.append(text_.substr(done_, at - 1 - done_));
     done_ = at;
     ++droppedHalfChars;
@@ -270,7 +262,7 @@ std::string unescapeXML_(std::string_view text) {
   out.reserve(text.size());
   std::size_t run = 0;
   for (std::size_t at = text.find('&'); at != npos; at = text.find('&', at)) {
-    if (endsInLeadByte(text, at)) {  // the lead byte before it claims it
+    if (!isCharBoundary(text, at)) {  // the lead byte before it claims it
       ++at;
       continue;
     }
