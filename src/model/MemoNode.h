@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/BlockPool.h"
 #include "model/MemoBasic.h"
 
 namespace vrk {
@@ -14,6 +15,11 @@ class MemoHolderBase;
 class MemoNode : public MemoBasic {
  public:
   using MemoBasic::MemoBasic;
+
+  // Nodes, of this class and its subclasses, lie together in pools
+  // (model/BlockPool.h).
+  static void* operator new(std::size_t size) { return allocatePooled_(size); }
+  static void operator delete(void* node, std::size_t size) { releasePooled_(node, size); }
 
   // The content named by a link was loaded since the holder was read.
   bool flagContentLoaded = false;

@@ -2,7 +2,6 @@
 // The parent list: an owner that lists its children under names, in order.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -91,7 +90,7 @@ class ChildList {
     std::unique_ptr<TObjectNamed> child_;
     std::uint64_t nameHash_;
   };
-  using StagedList = std::deque<Staged>;
+  using StagedList = std::vector<Staged>;
   // Appends the children in order under their names, indexed in one sweep,
   // and takes them: true. Unless sameNames, only into an empty list and only
   // when no two of the names are alike; else false, nothing taken, for the
