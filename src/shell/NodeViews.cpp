@@ -77,6 +77,17 @@ void expandParents(QTreeWidget& tree, const std::vector<const QTreeWidgetItem*>&
   }
 }
 
+// The fields of many nodes lie all over the heap: each node, its list of
+// lines, each line. A walk over them waits on memory at every hop unless the
+// hops of the nodes ahead are asked for early, one stage of the chain each.
+void prefetchFieldsAhead(const NodeSequence& nodes, std::size_t i) {
+  constexpr std::size_t kStage = 4;
+  if (i + 3 * kStage < nodes.size()) __builtin_prefetch(&nodes[i + 3 * kStage].node->aFields);
+  if (i + 2 * kStage < nodes.size()) __builtin_prefetch(nodes[i + 2 * kStage].node->aFields.data());
+  if (i + kStage < nodes.size())
+    for (const std::string& line : nodes[i + kStage].node->aFields) __builtin_prefetch(line.data());
+}
+
 }  // namespace
 
 std::string nameOfItem_(const QTreeWidgetItem& item) { return textOf(item.data(0, kNameRole)); }
@@ -529,26 +540,26 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   aImageOf = imageOf;
   // The links are read from a snapshot of every node before any item moves,
   // so a child listed before its parent still lands under it. The fields each
-  // item needs are read in one pass over the node's lines.
+  // item needs are read in one pass over the node's lines, which also makes
+  // the node's item while the node is at hand.
   static constexpr std::array<std::string_view, 3> kKeys = {"UID", "ParentNodeID", "FlagExpanded"};
   std::array<std::string_view, kKeys.size()> values;
   std::vector<TreeLink> links;
   links.reserve(nodes.size());
-  std::vector<std::size_t> shutAt;  // positions of nodes whose FlagExpanded is "false"
-  for (const SequenceEntry& entry : nodes) {
-    fieldValues_(entry.node->aFields, kKeys, values);
-    if (values[2] == "\"false\"") shutAt.push_back(links.size());
-    links.push_back({unquoteView_(values[0]), unquoteView_(values[1])});
-  }
-  const std::vector<int> parents = computeTreeParents_(links);
-
   std::vector<TNodeTreeItem*> items;
   items.reserve(nodes.size());
-  for (SequenceEntry& entry : nodes) {
+  std::vector<const QTreeWidgetItem*> shut;  // items of nodes whose FlagExpanded is "false"
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    prefetchFieldsAhead(nodes, i);
+    SequenceEntry& entry = nodes[i];
+    fieldValues_(entry.node->aFields, kKeys, values);
+    links.push_back({unquoteView_(values[0]), unquoteView_(values[1])});
     auto* item = new TNodeTreeItem(*entry.node, std::move(entry.name), true);
     item->imageIndex = kImageNotAsked;
     items.push_back(item);
+    if (values[2] == "\"false\"") shut.push_back(item);
   }
+  const std::vector<int> parents = computeTreeParents_(links);
   // Children are attached before anything is in the tree: no view is told.
   QList<QTreeWidgetItem*> roots;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -558,9 +569,6 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
       items[static_cast<std::size_t>(parents[i])]->addChild(items[i]);
   }
   addTopLevelItems(roots);
-  std::vector<const QTreeWidgetItem*> shut;
-  shut.reserve(shutAt.size());
-  for (const std::size_t at : shutAt) shut.push_back(items[at]);
   std::sort(shut.begin(), shut.end());
   expandParents(*this, shut);
 }
