@@ -179,6 +179,14 @@ int runLoadSave(const std::vector<std::string>& args) {
     generateHolder_(generated, n, 1);
     save(generated, mxh);
   }
+  // Both holders that nodes are added to are read from a file, so that they
+  // differ in their number of nodes alone (a read holder keeps more settings).
+  const std::string smallMxh = dir.file("small.mxh");
+  {
+    MemoHolder generated;
+    generateHolder_(generated, 100, 2);
+    save(generated, smallMxh);
+  }
   const std::string bytes = readAll(mxh);
   std::string packed(compressBound(bytes.size()), '\0');
   std::string unpacked(bytes.size(), '\0');
@@ -224,7 +232,7 @@ int runLoadSave(const std::vector<std::string>& args) {
     best.time("read_s", [&] { readPlain(plain, unpacked); });
 
     MemoHolder small;
-    generateHolder_(small, 100, 2);
+    load(small, smallMxh);
     best.time("add_small_s", [&] { addNodes(small); });
   }
   const long long rss = loadRssOf(mxh);

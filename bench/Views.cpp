@@ -21,7 +21,6 @@
 #include "shell/MemoHolderUI.h"
 
 namespace vrk::bench {
-namespace {}  // namespace
 
 std::unique_ptr<QApplication> offscreenApplication_() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
