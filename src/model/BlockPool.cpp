@@ -1,5 +1,7 @@
 #include "model/BlockPool.h"
 
+#include "model/Pooled.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -39,7 +41,9 @@ void* BlockPool::allocate() {
   }
   if (carved_ == slabEnd_) {
     const std::size_t bytes = std::max(kSlabBytes, blockSize_ * 16) / blockSize_ * blockSize_;
-    slabs_.reserve(slabs_.size() + 1);  // no throw once the slab is taken
+    // Room first, so that nothing throws once the slab is taken.
+    if (slabs_.size() == slabs_.capacity())
+      slabs_.reserve(std::max<std::size_t>(16, 2 * slabs_.size()));
     carved_ = static_cast<char*>(::operator new(bytes));
     slabEnd_ = carved_ + bytes;
     slabs_.push_back(carved_);

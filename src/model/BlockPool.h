@@ -5,8 +5,8 @@
 // few cache misses to place and more to read back. Here objects made together
 // lie together, and a freed block goes to the next object made.
 //
-// Slabs stay with the pool for later objects of the size; a program holds
-// about as many nodes again as it held before.
+// Memory is never given back: the most that objects of a size ever took stays
+// with the pool and serves later objects of that size.
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -44,10 +44,5 @@ class BlockPool {
   char* slabEnd_ = nullptr;
   std::vector<void*> slabs_;
 };
-
-// The allocation functions of a class whose objects (and its subclasses')
-// come from the pool of their size.
-void* allocatePooled_(std::size_t size);
-void releasePooled_(void* block, std::size_t size);
 
 }  // namespace vrk

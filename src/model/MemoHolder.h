@@ -8,7 +8,6 @@
 // order lives in the view (the view binding overrides them), so every
 // operation here walks the nodes through countOfNodes, nodeAt_, indexOfNode_
 // and friends, never through aNodes directly.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,8 +195,9 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   struct ReadState {
     MemoBasic settings;  // the Field elements, merged as a record merges them
     StringList memo;     // the holder's own memo lines
-    // A deque grows without copying, so a large file's read has no peak here.
-    // Each node named as it closes, while it is at hand (MemoNodes).
+    // Each node named as it closes, while it is at hand (MemoNodes). One
+    // vector, 16 bytes a node: its growth frees a few large blocks, where a
+    // deque's many small ones would stay as holes among the nodes.
     ChildList::StagedList nodes;
     bool afterElement = false;  // the entry before was an element
   };

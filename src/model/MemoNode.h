@@ -2,11 +2,12 @@
 // One memo record of a holder. The outline is not nested in the file: a
 // child's ParentNodeID holds its parent's UID.
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
-#include "model/BlockPool.h"
 #include "model/MemoBasic.h"
+#include "model/Pooled.h"
 
 namespace vrk {
 
@@ -17,8 +18,9 @@ class MemoNode : public MemoBasic {
   using MemoBasic::MemoBasic;
 
   // Nodes, of this class and its subclasses, lie together in pools
-  // (model/BlockPool.h).
+  // (model/BlockPool.h), which give the alignment of plain new only.
   static void* operator new(std::size_t size) { return allocatePooled_(size); }
+  static void* operator new(std::size_t size, std::align_val_t) = delete;
   static void operator delete(void* node, std::size_t size) { releasePooled_(node, size); }
 
   // The content named by a link was loaded since the holder was read.

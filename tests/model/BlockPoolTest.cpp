@@ -26,9 +26,10 @@ TEST(BlockPool, BlocksStayApartThroughSlabsAndReuse) {
     };
     std::vector<Live> live;
     std::mt19937 rng(3);
-    // Enough blocks for several slabs, freed and taken again at random; each
+    // Blocks for several slabs of 64 KiB, freed and taken again at random; each
     // live block holds its own byte pattern, which no other block may touch.
-    for (int step = 0; step < 3000; ++step) {
+    const std::size_t steps = 3000 + 8 * (64 * 1024 / pool.blockSize());
+    for (std::size_t step = 0; step < steps; ++step) {
       if (!live.empty() && rng() % 3 == 0) {
         const std::size_t at = rng() % live.size();
         unsigned char* freed = live[at].block;
@@ -54,16 +55,24 @@ TEST(BlockPool, BlocksStayApartThroughSlabsAndReuse) {
   }
 }
 
-TEST(BlockPool, SharedPoolsGoBySizeAndNodesComeFromThem) {
+// A node of a subclass, freed through a base pointer, goes back to the pool
+// of its own size: a block of the smaller size must never be given for it.
+struct LargerNode : MemoNode {
+  char extra[64] = {};
+};
+
+TEST(BlockPool, NodesGoBackToThePoolOfTheirOwnSize) {
   if (!BlockPool::ofSize(sizeof(MemoNode))) GTEST_SKIP() << "objects take the heap in this build";
   EXPECT_EQ(BlockPool::ofSize(sizeof(MemoNode)), BlockPool::ofSize(sizeof(MemoNode)));
-  EXPECT_NE(BlockPool::ofSize(sizeof(MemoNode)), BlockPool::ofSize(sizeof(MemoNode) + 64));
-  // A node freed is where the next one of its size is made.
-  auto first = std::make_unique<MemoNode>();
-  const void* place = first.get();
-  first.reset();
-  const auto second = std::make_unique<MemoNode>();
-  EXPECT_EQ(second.get(), place);
+  std::unique_ptr<TObjectNamed> larger = std::make_unique<LargerNode>();
+  const void* largerPlace = larger.get();
+  larger.reset();
+  auto node = std::make_unique<MemoNode>();
+  EXPECT_NE(node.get(), largerPlace);  // not handed a block of the other size
+  const void* nodePlace = node.get();
+  node.reset();
+  EXPECT_EQ(std::make_unique<LargerNode>().get(), largerPlace);
+  EXPECT_EQ(std::make_unique<MemoNode>().get(), nodePlace);
 }
 
 }  // namespace
