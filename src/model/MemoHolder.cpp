@@ -261,7 +261,15 @@ int MemoHolder::addNode_(std::unique_ptr<MemoNode> node, std::string_view name) 
 }
 
 void MemoHolder::addNodes_(ChildList::StagedList& nodes) {
-  aNodes.addChildren_(nodes, keepsSameNames());
+  if (!aNodes.addChildren_(nodes, keepsSameNames())) addEachNode_(nodes);
+}
+
+void MemoHolder::addEachNode_(ChildList::StagedList& nodes) {
+  for (ChildList::Staged& staged : nodes) {
+    auto [name, child] = staged.unstage();
+    addNode_(asNode(std::move(child)), name);
+  }
+  nodes.clear();
 }
 
 int MemoHolder::insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) {

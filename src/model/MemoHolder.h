@@ -107,6 +107,9 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // As addNode_ for each node in order, taking them all: nodes of this
   // holder (createNode), named as read.
   virtual void addNodes_(ChildList::StagedList& nodes);
+  // The same through addNode_ for each node, which a sweep of the list
+  // cannot stand in for.
+  void addEachNode_(ChildList::StagedList& nodes);
   // As addNode_, inserted before index (appended past the end), never sorted. 0.
   virtual int insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index);
   virtual MemoNode* getCurNode() const;

@@ -295,16 +295,7 @@ std::string TObjectParent::addChild_(std::unique_ptr<TObjectNamed> child, std::s
 }
 
 bool TObjectParent::addChildren_(ChildList::StagedList& children, bool sameNames) {
-  if (aChildren.appendAll(children, sameNames)) return true;
-  for (ChildList::Staged& staged : children) {
-    auto [name, child] = staged.unstage();
-    if (sameNames)
-      addChildSame_(std::move(child), name);
-    else
-      addChild_(std::move(child), name);
-  }
-  children.clear();
-  return false;
+  return aChildren.appendAll(children, sameNames);
 }
 
 std::string TObjectParent::uniqueChildName_(std::string_view name) const {

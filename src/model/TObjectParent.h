@@ -153,8 +153,10 @@ class TObjectParent : public TObjectNamed {
   virtual std::string insertChild_(std::size_t index, std::unique_ptr<TObjectNamed> child,
                                    std::string_view name);
   virtual std::string addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name);
-  // Adds the children in order as addChild_ would one by one (addChildSame_
-  // when sameNames), in one sweep where it can: true when it could.
+  // Adds the children in order in one sweep, as addChild_ one by one would
+  // (addChildSame_ when sameNames), and takes them: true. False, nothing
+  // taken, where the list cannot (ChildList::appendAll): the caller adds them
+  // one by one.
   virtual bool addChildren_(ChildList::StagedList& children, bool sameNames);
 
   std::string uniqueChildName_(std::string_view name) const;

@@ -16,8 +16,7 @@ class TObjectParentEX : public TObjectParent {
   std::unique_ptr<TObjectNamed> deepCopy() const override;
   void assign_(const TObjectNamed& source) override;
   std::string addChild_(std::unique_ptr<TObjectNamed> child, std::string_view name) override;
-  // Sorted once after a sweep, unless sameNames (as addChildSame_); one by
-  // one, each addChild_ sorts.
+  // Sorted once after a sweep, unless sameNames (as addChildSame_).
   bool addChildren_(ChildList::StagedList& children, bool sameNames) override;
 
   // By name ignoring letter case when flagSort is set; descending reverses.

@@ -216,12 +216,10 @@ int MemoHolderUI::addNode_(std::unique_ptr<MemoNode> node, std::string_view name
 }
 
 void MemoHolderUI::addNodes_(ChildList::StagedList& nodes) {
-  if (!currentView()) return MemoHolder::addNodes_(nodes);
-  for (ChildList::Staged& staged : nodes) {
-    auto [name, child] = staged.unstage();
-    addNode_(std::unique_ptr<MemoNode>(static_cast<MemoNode*>(child.release())), name);
-  }
-  nodes.clear();
+  if (currentView())
+    addEachNode_(nodes);
+  else
+    MemoHolder::addNodes_(nodes);
 }
 
 int MemoHolderUI::insertNode_(std::unique_ptr<MemoNode> node, std::string_view name, int index) {
