@@ -60,12 +60,12 @@ struct SubtreeEntry {
 std::vector<SubtreeEntry> subtreeOf(MemoHolder& holder, MemoNode& root) {
   std::vector<SubtreeEntry> list;
   if (TNodeTreeItem* top = asUI(root).aUITN) {
-    std::vector<std::pair<QTreeWidgetItem*, int>> pending{{top, -1}};
+    std::vector<std::pair<TNodeTreeItem*, int>> pending{{top, -1}};
     while (!pending.empty()) {
       const auto [item, parent] = pending.back();
       pending.pop_back();
       const int index = static_cast<int>(list.size());
-      list.push_back({nameOfItem_(*item), static_cast<TNodeTreeItem*>(item)->node, parent});
+      list.push_back({nameOfItem_(*item), item->node, parent});
       for (int i = item->childCount() - 1; i >= 0; --i) pending.emplace_back(item->child(i), index);
     }
     return list;

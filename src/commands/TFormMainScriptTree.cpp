@@ -3,7 +3,6 @@
 // down, bottom; in and out of a tree level), shadows and root nodes, the
 // levels and children of the tree (lists, sorting, paths, new children,
 // expanding), and the list's query node.
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "commands/TFormMainScript.h"
@@ -13,7 +12,7 @@
 #include "shell/CommandFrame.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/MemoNodeUI.h"
-#include "shell/NodeViews.h"
+#include "shell/NodeTree.h"
 #include "shell/TFrameMemoNode.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -80,7 +79,7 @@ void sortByName(std::vector<MemoNode*>& nodes) {
   });
 }
 
-QTreeWidgetItem* treeItemOf(MemoNode* node) {
+TNodeTreeItem* treeItemOf(MemoNode* node) {
   auto* ui = dynamic_cast<MemoNodeUI*>(node);
   return ui ? ui->aUITN : nullptr;
 }
@@ -316,7 +315,7 @@ int TFormMainScript::UIUpdateLevel() {
 int TFormMainScript::UIExpand_(bool expand, bool childOnly) {
   return runCommand_(*this, {"UIExpand", kCheckBusy}, [&] {
     MemoHolder* holder = getCurHolder();
-    auto* tree = holder ? qobject_cast<QTreeWidget*>(static_cast<MemoHolderUI*>(holder)->getView())
+    auto* tree = holder ? qobject_cast<TTreeViewUI*>(static_cast<MemoHolderUI*>(holder)->getView())
                         : nullptr;
     if (!tree || !inTree(*holder)) {
       messageDoing_("Cancel: only in the TreeView");
@@ -324,7 +323,7 @@ int TFormMainScript::UIExpand_(bool expand, bool childOnly) {
     }
     if (!childOnly) {
       expand ? tree->expandAll() : tree->collapseAll();
-    } else if (QTreeWidgetItem* item = treeItemOf(getCurMemoNode())) {
+    } else if (TNodeTreeItem* item = treeItemOf(getCurMemoNode())) {
       if (expand)
         tree->expandRecursively(tree->indexFromItem(item));
       else

@@ -150,7 +150,7 @@ void MemoHolderUI::checkUID_(StringList* log) {
   if (!aUITV || currentView() != aUITV.data()) return;
   for (int i = 0; i < countOfNodes(); ++i) {
     auto* node = static_cast<MemoNodeUI*>(nodeAt_(i));
-    const auto* parent = static_cast<const TNodeTreeItem*>(node->aUITN->parent());
+    const TNodeTreeItem* parent = node->aUITN->parent();
     if (!parent) continue;
     const std::string uid = parent->node->getField_("UID");
     if (node->getField_("ParentNodeID") == uid) continue;
@@ -246,10 +246,10 @@ void MemoHolderUI::placeNode(MemoNodeUI& node, std::string_view name, std::optio
       break;
     case NodesMode::TreeView: {
       const auto* current = dynamic_cast<const MemoNodeUI*>(getCurNode());
-      QTreeWidgetItem* anchor = current ? current->aUITN : nullptr;
+      TNodeTreeItem* anchor = current ? current->aUITN : nullptr;
       TNodeTreeItem* item = index ? aUITV->insertAfter_(node, name, anchor)
                                   : aUITV->appendSibling_(node, name, anchor);
-      const auto* parent = static_cast<const TNodeTreeItem*>(item->parent());
+      const TNodeTreeItem* parent = item->parent();
       // At top level a stale ParentNodeID (from a template or another holder)
       // would move the node under someone else the next time the tree is built.
       node.MemoNode::setParentNode_(parent ? parent->node : nullptr);

@@ -16,7 +16,7 @@
 
 #include "model/MemoHolder.h"
 #include "shell/MemoNodeUI.h"
-#include "shell/NodeViews.h"
+#include "shell/NodeTree.h"
 #include "text/LocalTime.h"
 
 namespace vrk {

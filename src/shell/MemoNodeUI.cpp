@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
+#include "shell/MemoHolderUI.h"
 #include "shell/NodeViews.h"
 #include "shell/TreeItemOps.h"
-#include "shell/MemoHolderUI.h"
 #include "text/CharEX.h"
 
 namespace vrk {
@@ -29,7 +29,7 @@ int MemoNodeUI::getLevel() const { return aUITN ? levelOf_(aUITN) : -1; }
 
 MemoNode* MemoNodeUI::getParentNode() const {
   if (!aUITN) return MemoNode::getParentNode();
-  const auto* parent = static_cast<const TNodeTreeItem*>(aUITN->parent());
+  const TNodeTreeItem* parent = aUITN->parent();
   return parent ? parent->node : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The three views of a holder's nodes: the check list, the tree and the list.
+// The three views of a holder's nodes: the check list, the tree (NodeTree.h)
+// and the list.
 // They show the name the holder lists the node under (kNameRole, Shift_JIS
 // bytes); a tree item keeps a name of its own only once it is given one. Each
 // derives the text it shows, carries its node, and a node its tree item.
@@ -7,8 +8,6 @@
 #include <QIcon>
 #include <QListView>
 #include <QStackedWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,9 +28,6 @@ namespace vrk {
 class MemoNodeUI;
 
 constexpr int kNameRole = Qt::UserRole;  // QByteArray of the Shift_JIS name
-
-// The name a tree item keeps.
-std::string nameOfItem_(const QTreeWidgetItem& item);
 
 // A drag of a view's items carries the view it started from, so that a drop
 // can tell that view's own items from anything else dropped on it. Only the
@@ -232,71 +228,6 @@ class TCheckListBoxUI : public QListView, public TNodeRowsView {
   void nodeClicked(MemoNodeUI* node);
   // A row's check changed, by the user unless this view's signals are blocked.
   void nodeCheckChanged(MemoNodeUI* node, bool checked);
-};
-
-// --- the tree
-
-class TNodeTreeItem : public QTreeWidgetItem {
- public:
-  // A linked item is its node's aUITN; copies of items are not. A null name
-  // keeps none.
-  TNodeTreeItem(MemoNodeUI& node, QByteArray name, bool link);
-  ~TNodeTreeItem() override;
-
-  MemoNodeUI* const node;
-  int position = -1;            // in tree order, kept by TTreeViewUI
-  mutable int imageIndex = -1;  // in its view's image list, or kImageNotAsked
-
-  QVariant data(int column, int role) const override;
-  void setData(int column, int role, const QVariant& value) override;
-  void setImageIndex_(int index);
-  // The name it keeps, else the one its node's holder lists the node under.
-  QByteArray name() const;
-  const QByteArray& keptName() const { return name_; }  // null when it keeps none
-
- private:
-  // Null until the item is given a name: a fill of 100,000 items then copies
-  // no names, and each name is read from the holder's list when it is shown.
-  QByteArray name_;
-  bool linked_;
-};
-
-class TTreeViewUI : public QTreeWidget, public TNodesView {
- public:
-  explicit TTreeViewUI(QWidget* parent = nullptr);
-  ~TTreeViewUI() override;
-
-  QWidget* widget() override { return this; }
-  // The outline from each node's UID and ParentNodeID, children in sequence
-  // order; parents are expanded unless their FlagExpanded is "false".
-  void fill_(NodeSequence nodes, const ImageOf& imageOf) override;
-  void clearItems() override;
-  void listSequence_(NodeSequence& nodes) const override;
-  int count() const override;
-  MemoNodeUI* nodeAt_(int index) const override;
-  int indexOf_(const MemoNodeUI& node) const override;
-  std::string nameOf_(const MemoNodeUI& node) const override;
-  void rename_(MemoNodeUI& node, std::string_view name) override;
-  MemoNodeUI* find_(std::string_view name, bool ignoreCase) const override;
-  // Its children take its place, so that no listed node loses its item.
-  void remove_(MemoNodeUI& node) override;
-  MemoNodeUI* selectedNode() const override;
-  void select_(MemoNodeUI& node) override;
-
-  // The last sibling of sibling's item; the last top-level item without one.
-  TNodeTreeItem* appendSibling_(MemoNodeUI& node, std::string_view name, QTreeWidgetItem* sibling);
-  // The next sibling of anchor (placeAfter_); the last top-level item without one.
-  TNodeTreeItem* insertAfter_(MemoNodeUI& node, std::string_view name, QTreeWidgetItem* anchor);
-
- protected:
-  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
-
- private:
-  // Tree order, built on first need after any change of the model.
-  const std::vector<TNodeTreeItem*>& order() const;
-
-  mutable std::vector<TNodeTreeItem*> order_;
-  mutable bool orderStale_ = true;
 };
 
 // --- the list: a report and an icon list over one model of rows

@@ -379,7 +379,7 @@ int TFormMainBaseVRK::_deleteNodeTree_(std::string& message) {
               "ct=" + std::to_string(step.item->childCount()));
     }
     if (step.item->childCount() > 0) {
-      stack.push_back({static_cast<TNodeTreeItem*>(step.item->child(0)), false});
+      stack.push_back({step.item->child(0), false});
       continue;
     }
     stack.pop_back();

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTreeView>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -181,11 +180,11 @@ void TFrameMemoHolder::wireView_(QWidget* view) {
       palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     tree->setPalette(palette);
     watch_(view, tree);
-    connect(tree, &QTreeWidget::currentItemChanged, this, [report](QTreeWidgetItem* item) {
-      if (item) report(static_cast<TNodeTreeItem*>(item)->node);
+    connect(tree, &TTreeViewUI::currentItemChanged, this, [report](TNodeTreeItem* item) {
+      if (item) report(item->node);
     });
-    connect(tree, &QTreeWidget::itemClicked, this, [report](QTreeWidgetItem* item) {
-      if (item) report(static_cast<TNodeTreeItem*>(item)->node);
+    connect(tree, &TTreeViewUI::itemClicked, this, [report](TNodeTreeItem* item) {
+      if (item) report(item->node);
     });
     return;
   }
@@ -314,7 +313,7 @@ bool TFrameMemoHolder::eventFilter(QObject* watched, QEvent* event) {
             watched != tree->viewport())
           return;
         // The item is chosen before its pop-up menu acts on it.
-        if (QTreeWidgetItem* item = tree->itemAt(mouse->position().toPoint()))
+        if (TNodeTreeItem* item = tree->itemAt(mouse->position().toPoint()))
           tree->setCurrentItem(item);
         return;
       }
@@ -372,11 +371,10 @@ bool TFrameMemoHolder::dropOnCheckList_(TCheckListBoxUI& list, const QPoint& at)
 bool TFrameMemoHolder::dropOnTree_(TTreeViewUI& tree, const QPoint& at) {
   MemoHolderUI* served = holder();
   if (!served || served->aUITV.data() != &tree || aForm.isUIReadOnly()) return false;
-  auto* target = static_cast<TNodeTreeItem*>(tree.itemAt(at));
+  TNodeTreeItem* target = tree.itemAt(at);
   if (!target) return false;
-  std::vector<TNodeTreeItem*> moving;  // in tree order, so that they keep it
-  for (QTreeWidgetItemIterator it(&tree, QTreeWidgetItemIterator::Selected); *it; ++it)
-    moving.push_back(static_cast<TNodeTreeItem*>(*it));
+  const std::vector<TNodeTreeItem*> moving =
+      tree.selectedItems();  // in tree order, so that they keep it
   if (moving.empty()) return false;
   // Onto one of the moved items or into one of their subtrees would hang an
   // item below itself.
@@ -393,7 +391,7 @@ bool TFrameMemoHolder::dropOnTree_(TTreeViewUI& tree, const QPoint& at) {
   bool showCurrent = false;
   for (TNodeTreeItem* item : moving) {
     placeBefore_(item, target);
-    const auto* parent = static_cast<const TNodeTreeItem*>(item->parent());
+    const TNodeTreeItem* parent = item->parent();
     // The model's own step: the item is in place already.
     item->node->MemoNode::setParentNode_(parent ? parent->node : nullptr);
     showCurrent = showCurrent || item->node == current;
@@ -407,7 +405,7 @@ bool TFrameMemoHolder::dropOnTree_(TTreeViewUI& tree, const QPoint& at) {
     const QSignalBlocker quiet(&tree);
     for (TNodeTreeItem* item : moving) item->setSelected(true);
     if (auto* ui = dynamic_cast<MemoNodeUI*>(current); ui && ui->aUITN) {
-      tree.setCurrentItem(ui->aUITN, 0, QItemSelectionModel::NoUpdate);
+      tree.setCurrentItem(ui->aUITN, QItemSelectionModel::NoUpdate);
     }
   }
   served->flagChanged = true;

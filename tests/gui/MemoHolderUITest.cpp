@@ -93,7 +93,7 @@ TEST(MemoHolderUI, TreeItemsShowTheListedNamesAndRenamesAfterEveryFill) {
   const std::string meeting = SJ("会議");
   auto holder = holderOf({{meeting.c_str(), "ua"}, {"b", "ub", "ua"}});
   const auto shown = [&](std::string_view name) {
-    return nodeNamed(*holder, name)->aUITN->data(0, Qt::DisplayRole).toString();
+    return nodeNamed(*holder, name)->aUITN->data(Qt::DisplayRole).toString();
   };
   holder->buildView_(NodesMode::TreeView, nullptr);
   EXPECT_EQ(shown(SJ("会議")), QString::fromUtf8("会議"));
@@ -174,7 +174,7 @@ TEST(MemoHolderUI, IconIndexRules) {
     holder->buildView_(NodesMode::TreeView, nullptr);
     ASSERT_EQ(holder->aIconImages.size(), 2u);
     EXPECT_EQ(holder->iconIndexOf_(*node), c.index) << c.field;
-    EXPECT_EQ(showsIndex(node->aUITN->icon(0)), c.index) << c.field;
+    EXPECT_EQ(showsIndex(node->aUITN->data(Qt::DecorationRole).value<QIcon>()), c.index) << c.field;
     holder->buildView_(NodesMode::ListView, nullptr);
     const TListViewUI& list = *holder->aUILV;
     const QModelIndex row = list.report()->model()->index(list.indexOf_(*node), 0);
@@ -190,7 +190,7 @@ TEST(MemoHolderUI, IconsWithAGapGiveNoImages) {
   holder->buildView_(NodesMode::TreeView, nullptr);
   EXPECT_TRUE(holder->aIconImages.empty());
   EXPECT_EQ(holder->aIconKeys, StringList{"a=0"});
-  EXPECT_TRUE(node->aUITN->icon(0).isNull());
+  EXPECT_TRUE(node->aUITN->data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 TEST(MemoHolderUI, TreeAddAndInsertFollowTheCurrentItem) {
@@ -410,7 +410,7 @@ TEST(MemoHolderUI, SelectionIsTheCurrentNodeAndProgrammaticSelectionIsSilent) {
   FixedServices services;
   auto holder = holderOf({{"a"}, {"b"}});
   holder->buildView_(NodesMode::TreeView, nullptr);
-  QSignalSpy selected(holder->aUITV.data(), &QTreeWidget::itemSelectionChanged);
+  QSignalSpy selected(holder->aUITV.data(), &TTreeViewUI::itemSelectionChanged);
   holder->putCurNode_(holder->nodeAt_(1));
   EXPECT_EQ(selected.count(), 0);
   EXPECT_EQ(holder->getCurNode(), holder->nodeAt_(1));

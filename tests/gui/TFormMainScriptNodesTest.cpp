@@ -301,11 +301,11 @@ TEST_F(TFormMainScriptNodes, CloneWithChildrenGivesEveryCopyItsOwnUID) {
   EXPECT_EQ(uids.size(), 7u);
   auto& item = *static_cast<MemoNodeUI&>(clone).aUITN;
   ASSERT_EQ(item.childCount(), 1);
-  MemoNode& c1 = *static_cast<TNodeTreeItem*>(item.child(0))->node;
+  MemoNode& c1 = *item.child(0)->node;
   EXPECT_EQ(c1.getName(), "c1");
   EXPECT_EQ(parentOf(c1), uidOf(clone));
   ASSERT_EQ(item.child(0)->childCount(), 1);
-  MemoNode& g = *static_cast<TNodeTreeItem*>(item.child(0)->child(0))->node;
+  MemoNode& g = *item.child(0)->child(0)->node;
   EXPECT_EQ(parentOf(g), uidOf(c1));
   EXPECT_NE(uidOf(g), "U3");
   // The source keeps its children.

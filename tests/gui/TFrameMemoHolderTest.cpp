@@ -85,7 +85,7 @@ class TFrameMemoHolderTest : public MainWindowFixture {
   TNodeTreeItem* itemOf(std::string_view name) {
     return static_cast<MemoNodeUI&>(node(0, name)).aUITN;
   }
-  QPoint centreOf(QTreeWidgetItem* item) { return ui(0).aUITV->visualItemRect(item).center(); }
+  QPoint centreOf(TNodeTreeItem* item) { return ui(0).aUITV->visualItemRect(item).center(); }
 };
 
 TEST_F(TFrameMemoHolderTest, KeysAndClicksChooseTheCurrentNodeAndTheStatusShowsItsPlace) {

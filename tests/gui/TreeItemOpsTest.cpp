@@ -23,7 +23,7 @@ struct SampleTree {
     holder->buildView_(NodesMode::TreeView, nullptr);
   }
 
-  QTreeWidgetItem* item(std::string_view name) {
+  TNodeTreeItem* item(std::string_view name) {
     return static_cast<MemoNodeUI*>(holder->findNode_(name))->aUITN;
   }
 
@@ -55,7 +55,7 @@ TEST_F(TreeItemOps, PlaceAfter) {
 }
 
 TEST_F(TreeItemOps, ExpandCollapseAndReverse) {
-  QTreeWidgetItem* root = holder->aUITV->invisibleRootItem();
+  TNodeTreeItem* root = holder->aUITV->invisibleRootItem();
   EXPECT_EQ(collapseChildren_(root, false), 2);  // a and c
   EXPECT_EQ(collapseChildren_(root, false), 0);
   EXPECT_FALSE(item("c")->isExpanded());
@@ -101,21 +101,21 @@ TEST_F(TreeItemOps, OutlineNumbers) {
 }
 
 TEST_F(TreeItemOps, CopySubtreeCopiesNamesAndNodesWithoutTakingTheirItems) {
-  QTreeWidget other;
+  TTreeViewUI other;
   int lines = 0;
   const TreeProgress progress = [&](const std::string&) { ++lines; };
   EXPECT_EQ(
       copySubtree_(holder->aUITV->invisibleRootItem(), other.invisibleRootItem(), false, progress),
       6);
   ASSERT_EQ(other.topLevelItemCount(), 3);
-  QTreeWidgetItem* copyOfA = other.topLevelItem(0);
+  TNodeTreeItem* copyOfA = other.topLevelItem(0);
   ASSERT_EQ(copyOfA->childCount(), 2);
   EXPECT_EQ(nameOfItem_(*copyOfA->child(1)), "a2");
-  EXPECT_EQ(static_cast<TNodeTreeItem*>(copyOfA)->node, holder->findNode_("a"));
-  EXPECT_EQ(item("a")->treeWidget(), holder->aUITV.data());  // still the node's own item
+  EXPECT_EQ(copyOfA->node, holder->findNode_("a"));
+  EXPECT_EQ(item("a")->treeView(), holder->aUITV.data());  // still the node's own item
 
   item("c")->setSelected(true);
-  QTreeWidget selectedOnly;
+  TTreeViewUI selectedOnly;
   EXPECT_EQ(copySubtree_(holder->aUITV->invisibleRootItem(), selectedOnly.invisibleRootItem(), true,
                          progress),
             2);
