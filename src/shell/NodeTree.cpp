@@ -53,7 +53,7 @@ TNodeTreeItem::TNodeTreeItem(MemoNodeUI& n, QByteArray name, bool link)
 TNodeTreeItem::TNodeTreeItem(TNodeTreeModel& model) : node(nullptr), rootOf_(&model) {}
 
 TNodeTreeItem::~TNodeTreeItem() {
-  if (parent_) parent_->takeChild(row_);
+  if (parent_) parent_->takeChild(parent_->rowOf(*this));
   dropChildren();
   if (linked_ && node->aUITN == this) node->aUITN = nullptr;
 }
@@ -80,7 +80,7 @@ TNodeTreeItem* TNodeTreeItem::child(int index) const {
 }
 
 int TNodeTreeItem::indexOfChild(const TNodeTreeItem* item) const {
-  return item && item->parent_ == this ? item->row_ : -1;
+  return item && item->parent_ == this ? rowOf(*item) : -1;
 }
 
 TNodeTreeModel* TNodeTreeItem::modelOf() const {
@@ -94,8 +94,24 @@ TTreeViewUI* TNodeTreeItem::treeView() const {
   return model ? &model->view() : nullptr;
 }
 
-void TNodeTreeItem::renumberFrom(std::size_t index) {
-  for (; index < children_.size(); ++index) children_[index]->row_ = static_cast<int>(index);
+// Nearest the last known row first: an insertion or removal before the child
+// moves it by a few. Rows are not renumbered on every change, which over a
+// large level would touch each sibling for every item taken out of it.
+int TNodeTreeItem::rowOf(const TNodeTreeItem& child) const {
+  const int count = childCount();
+  const int from = std::clamp(child.row_, 0, std::max(count - 1, 0));
+  for (int step = 0; from - step >= 0 || from + step < count; ++step) {
+    for (const int row : {from + step, from - step}) {
+      if (row >= 0 && row < count && children_[static_cast<std::size_t>(row)] == &child)
+        return child.row_ = row;
+    }
+  }
+  return -1;
+}
+
+void TNodeTreeItem::numberChildren(int first, int count) {
+  for (int row = first; row < first + count; ++row)
+    children_[static_cast<std::size_t>(row)]->row_ = row;
 }
 
 void TNodeTreeItem::insertChild(int index, TNodeTreeItem* child) { insertChildren(index, {child}); }
@@ -110,7 +126,7 @@ void TNodeTreeItem::insertChildren(int index, const std::vector<TNodeTreeItem*>&
   if (model) model->beginInsert_(*this, index, index + static_cast<int>(adopted.size()) - 1);
   for (TNodeTreeItem* child : adopted) child->parent_ = this;
   children_.insert(children_.begin() + index, adopted.begin(), adopted.end());
-  renumberFrom(static_cast<std::size_t>(index));
+  numberChildren(index, static_cast<int>(adopted.size()));
   if (model) model->endInsert_();
 }
 
@@ -122,7 +138,6 @@ TNodeTreeItem* TNodeTreeItem::takeChild(int index) {
   children_.erase(children_.begin() + index);
   taken->parent_ = nullptr;
   taken->row_ = 0;
-  renumberFrom(static_cast<std::size_t>(index));
   if (model) model->endRemove_();
   return taken;
 }
@@ -230,8 +245,8 @@ TNodeTreeItem* TNodeTreeModel::itemOf(const QModelIndex& index) {
 }
 
 QModelIndex TNodeTreeModel::indexOf(const TNodeTreeItem* item) const {
-  if (!item || item->rootOf_) return {};
-  return createIndex(item->row_, 0, const_cast<TNodeTreeItem*>(item));
+  if (!item || item->rootOf_ || !item->parent_) return {};
+  return createIndex(item->parent_->rowOf(*item), 0, const_cast<TNodeTreeItem*>(item));
 }
 
 QModelIndex TNodeTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -278,7 +293,7 @@ void TNodeTreeModel::reset_(std::vector<TNodeTreeItem*> roots) {
   root_.dropChildren();
   for (TNodeTreeItem* item : roots) item->parent_ = &root_;
   root_.children_ = std::move(roots);
-  root_.renumberFrom(0);
+  root_.numberChildren(0, root_.childCount());
   endResetModel();
 }
 

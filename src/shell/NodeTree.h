@@ -62,13 +62,14 @@ class TNodeTreeItem final {
   friend class TTreeViewUI;
   explicit TNodeTreeItem(TNodeTreeModel& model);  // a view's root
 
-  TNodeTreeModel* modelOf() const;  // of the view that shows the item
-  void renumberFrom(std::size_t index);
+  TNodeTreeModel* modelOf() const;              // of the view that shows the item
+  int rowOf(const TNodeTreeItem& child) const;  // -1 when not a child
+  void numberChildren(int first, int count);
   void dropChildren();  // deletes them, telling nobody
 
   TNodeTreeItem* parent_ = nullptr;
   std::vector<TNodeTreeItem*> children_;
-  int row_ = 0;                             // among its parent's children
+  mutable int row_ = 0;                     // among its parent's children
   TNodeTreeModel* const rootOf_ = nullptr;  // set on a view's root alone
   // Null until the item is given a name: a fill of 100,000 items then copies
   // no names, and each name is read from the holder's list when it is shown.
