@@ -118,9 +118,15 @@ void TNodeTreeItem::insertChild(int index, TNodeTreeItem* child) { insertChildre
 
 void TNodeTreeItem::insertChildren(int index, const std::vector<TNodeTreeItem*>& children) {
   if (index < 0 || index > childCount()) return;
+  // An item placed below itself would leave the outline a loop.
+  const auto isAbove = [this](const TNodeTreeItem* item) {
+    for (const TNodeTreeItem* up = this; up; up = up->parent_)
+      if (up == item) return true;
+    return false;
+  };
   std::vector<TNodeTreeItem*> adopted;
   for (TNodeTreeItem* child : children)
-    if (child && !child->parent_ && !child->rootOf_ && child != this) adopted.push_back(child);
+    if (child && !child->parent_ && !child->rootOf_ && !isAbove(child)) adopted.push_back(child);
   if (adopted.empty()) return;
   TNodeTreeModel* model = modelOf();
   if (model) model->beginInsert_(*this, index, index + static_cast<int>(adopted.size()) - 1);

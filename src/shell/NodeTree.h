@@ -37,7 +37,8 @@ class TNodeTreeItem final {
   // The view whose outline holds the item; null for one out of any view.
   TTreeViewUI* treeView() const;
 
-  // A child that has a parent already stays where it is.
+  // A child that has a parent already stays where it is, as does one that
+  // would come below itself.
   void addChild(TNodeTreeItem* child) { insertChild(childCount(), child); }
   void insertChild(int index, TNodeTreeItem* child);
   void insertChildren(int index, const std::vector<TNodeTreeItem*>& children);

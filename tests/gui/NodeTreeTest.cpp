@@ -76,6 +76,25 @@ TEST(NodeTree, TheModelStaysConsistentThroughEveryChange) {
   EXPECT_EQ(a.aUITN, nullptr);
 }
 
+TEST(NodeTree, AnItemIsNeverPlacedBelowItself) {
+  FixedServices services;
+  auto holder = holderOf({{"a"}});
+  MemoNodeUI& node = *static_cast<MemoNodeUI*>(holder->nodeAt_(0));
+  TNodeTreeItem top(node, "top", false);  // out of any view, as copies are
+  auto* middle = new TNodeTreeItem(node, "middle", false);
+  top.addChild(middle);
+  auto* bottom = new TNodeTreeItem(node, "bottom", false);
+  middle->addChild(bottom);
+  bottom->addChild(&top);
+  middle->addChild(middle);
+  EXPECT_EQ(bottom->childCount(), 0);
+  EXPECT_EQ(middle->childCount(), 1);
+  EXPECT_EQ(top.parent(), nullptr);
+  EXPECT_EQ(nextInTreeOrder_(bottom), nullptr);
+  EXPECT_EQ(previousInTreeOrder_(middle), &top);
+  EXPECT_EQ(previousInTreeOrder_(&top), nullptr);  // the top of an outline out of a view
+}
+
 TEST(NodeTree, AnOutlineOfAnyDepthComesAndGoesWithoutRecursion) {
   FixedServices services;
   constexpr int kDepth = 200000;
