@@ -351,9 +351,13 @@ TNodeTreeItem* TTreeViewUI::invisibleRootItem() const { return &aItems->root(); 
 
 TNodeTreeItem* TTreeViewUI::currentItem() const { return TNodeTreeModel::itemOf(currentIndex()); }
 
+void TTreeViewUI::setCurrentItem(TNodeTreeItem* item) {
+  if (!item || item->treeView() == this) setCurrentIndex(aItems->indexOf(item));
+}
+
 void TTreeViewUI::setCurrentItem(TNodeTreeItem* item, QItemSelectionModel::SelectionFlags flags) {
-  if (item && item->treeView() != this) return;
-  selectionModel()->setCurrentIndex(aItems->indexOf(item), flags);
+  if (!item || item->treeView() == this)
+    selectionModel()->setCurrentIndex(aItems->indexOf(item), flags);
 }
 
 TNodeTreeItem* TTreeViewUI::itemAt(const QPoint& point) const {

@@ -151,8 +151,9 @@ class TTreeViewUI : public QTreeView, public TNodesView {
   int topLevelItemCount() const { return invisibleRootItem()->childCount(); }
   TNodeTreeItem* topLevelItem(int index) const { return invisibleRootItem()->child(index); }
   TNodeTreeItem* currentItem() const;
-  void setCurrentItem(TNodeTreeItem* item, QItemSelectionModel::SelectionFlags flags =
-                                               QItemSelectionModel::ClearAndSelect);
+  // Selected as a click with the keys held now would select it.
+  void setCurrentItem(TNodeTreeItem* item);
+  void setCurrentItem(TNodeTreeItem* item, QItemSelectionModel::SelectionFlags flags);
   TNodeTreeItem* itemAt(const QPoint& point) const;
   QRect visualItemRect(const TNodeTreeItem* item) const;
   void scrollToItem(const TNodeTreeItem* item);
