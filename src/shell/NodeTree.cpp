@@ -50,7 +50,8 @@ TNodeTreeItem::TNodeTreeItem(MemoNodeUI& n, QByteArray name, bool link)
   if (link) n.aUITN = this;
 }
 
-TNodeTreeItem::TNodeTreeItem(TNodeTreeModel& model) : node(nullptr), rootOf_(&model) {}
+TNodeTreeItem::TNodeTreeItem(TNodeTreeModel& model)
+    : node(nullptr), model_(&model), isRoot_(true) {}
 
 TNodeTreeItem::~TNodeTreeItem() {
   if (parent_) parent_->takeChild(parent_->rowOf(*this));
@@ -72,7 +73,7 @@ void TNodeTreeItem::dropChildren() {
 }
 
 TNodeTreeItem* TNodeTreeItem::parent() const {
-  return parent_ && !parent_->rootOf_ ? parent_ : nullptr;
+  return parent_ && !parent_->isRoot_ ? parent_ : nullptr;
 }
 
 TNodeTreeItem* TNodeTreeItem::child(int index) const {
@@ -83,104 +84,99 @@ int TNodeTreeItem::indexOfChild(const TNodeTreeItem* item) const {
   return item && item->parent_ == this ? rowOf(*item) : -1;
 }
 
-TNodeTreeModel* TNodeTreeItem::modelOf() const {
-  const TNodeTreeItem* top = this;
-  while (top->parent_) top = top->parent_;
-  return top->rootOf_;
+TTreeViewUI* TNodeTreeItem::treeView() const { return model_ ? &model_->view() : nullptr; }
+
+void TNodeTreeItem::showIn(TNodeTreeModel* model) {
+  std::vector<TNodeTreeItem*> pending{this};
+  while (!pending.empty()) {
+    TNodeTreeItem* item = pending.back();
+    pending.pop_back();
+    item->model_ = model;
+    pending.insert(pending.end(), item->children_.begin(), item->children_.end());
+  }
 }
 
-TTreeViewUI* TNodeTreeItem::treeView() const {
-  TNodeTreeModel* model = modelOf();
-  return model ? &model->view() : nullptr;
-}
-
-// Nearest the last known row first: an insertion or removal before the child
-// moves it by a few. Rows are not renumbered on every change, which over a
-// large level would touch each sibling for every item taken out of it.
 int TNodeTreeItem::rowOf(const TNodeTreeItem& child) const {
-  const int count = childCount();
-  const int from = std::clamp(child.row_, 0, std::max(count - 1, 0));
-  for (int step = 0; from - step >= 0 || from + step < count; ++step) {
-    for (const int row : {from + step, from - step}) {
-      if (row >= 0 && row < count && children_[static_cast<std::size_t>(row)] == &child)
-        return child.row_ = row;
-    }
+  if (child.parent_ != this) return -1;
+  if (child.row_ < numbered_ && children_[static_cast<std::size_t>(child.row_)] == &child)
+    return child.row_;
+  for (int row = numbered_; row < childCount(); ++row) {
+    TNodeTreeItem* next = children_[static_cast<std::size_t>(row)];
+    next->row_ = row;
+    numbered_ = row + 1;
+    if (next == &child) return row;
   }
   return -1;
-}
-
-void TNodeTreeItem::numberChildren(int first, int count) {
-  for (int row = first; row < first + count; ++row)
-    children_[static_cast<std::size_t>(row)]->row_ = row;
 }
 
 void TNodeTreeItem::insertChild(int index, TNodeTreeItem* child) { insertChildren(index, {child}); }
 
 void TNodeTreeItem::insertChildren(int index, const std::vector<TNodeTreeItem*>& children) {
   if (index < 0 || index > childCount()) return;
-  // An item placed below itself would leave the outline a loop.
-  const auto isAbove = [this](const TNodeTreeItem* item) {
-    for (const TNodeTreeItem* up = this; up; up = up->parent_)
-      if (up == item) return true;
-    return false;
-  };
+  // Only items without a parent come in, and never the top of this item's
+  // own outline: that would leave the outline a loop.
+  const TNodeTreeItem* top = this;
+  while (top->parent_) top = top->parent_;
   std::vector<TNodeTreeItem*> adopted;
-  for (TNodeTreeItem* child : children)
-    if (child && !child->parent_ && !child->rootOf_ && !isAbove(child)) adopted.push_back(child);
+  for (TNodeTreeItem* child : children) {
+    if (!child || child->parent_ || child->isRoot_ || child == top) continue;
+    child->parent_ = this;  // so that one listed twice comes in once
+    child->row_ = index + static_cast<int>(adopted.size());
+    adopted.push_back(child);
+  }
   if (adopted.empty()) return;
-  TNodeTreeModel* model = modelOf();
-  if (model) model->beginInsert_(*this, index, index + static_cast<int>(adopted.size()) - 1);
-  for (TNodeTreeItem* child : adopted) child->parent_ = this;
+  if (model_) model_->beginInsert_(*this, index, index + static_cast<int>(adopted.size()) - 1);
   children_.insert(children_.begin() + index, adopted.begin(), adopted.end());
-  numberChildren(index, static_cast<int>(adopted.size()));
-  if (model) model->endInsert_();
+  numbered_ = std::min(numbered_, index);
+  if (model_)
+    for (TNodeTreeItem* child : adopted) child->showIn(model_);
+  if (model_) model_->endInsert_();
 }
 
 TNodeTreeItem* TNodeTreeItem::takeChild(int index) {
   TNodeTreeItem* taken = child(index);
   if (!taken) return nullptr;
-  TNodeTreeModel* model = modelOf();
-  if (model) model->beginRemove_(*this, index, index);
+  if (model_) model_->beginRemove_(*this, index, index);
   children_.erase(children_.begin() + index);
+  numbered_ = std::min(numbered_, index);
   taken->parent_ = nullptr;
-  taken->row_ = 0;
-  if (model) model->endRemove_();
+  if (model_) {
+    model_->endRemove_();
+    taken->showIn(nullptr);
+  }
   return taken;
 }
 
 std::vector<TNodeTreeItem*> TNodeTreeItem::takeChildren() {
   if (children_.empty()) return {};
-  TNodeTreeModel* model = modelOf();
-  if (model) model->beginRemove_(*this, 0, childCount() - 1);
+  if (model_) model_->beginRemove_(*this, 0, childCount() - 1);
   std::vector<TNodeTreeItem*> taken;
   taken.swap(children_);
-  for (TNodeTreeItem* child : taken) {
-    child->parent_ = nullptr;
-    child->row_ = 0;
+  numbered_ = 0;
+  for (TNodeTreeItem* child : taken) child->parent_ = nullptr;
+  if (model_) {
+    model_->endRemove_();
+    for (TNodeTreeItem* child : taken) child->showIn(nullptr);
   }
-  if (model) model->endRemove_();
   return taken;
 }
 
 bool TNodeTreeItem::isExpanded() const {
-  TNodeTreeModel* model = modelOf();
-  return model && !rootOf_ && model->view().isExpanded(model->indexOf(this));
+  return model_ && !isRoot_ && model_->view().isExpanded(model_->indexOf(this));
 }
 
 void TNodeTreeItem::setExpanded(bool expanded) {
-  if (TNodeTreeModel* model = modelOf(); model && !rootOf_)
-    model->view().setExpanded(model->indexOf(this), expanded);
+  if (model_ && !isRoot_) model_->view().setExpanded(model_->indexOf(this), expanded);
 }
 
 bool TNodeTreeItem::isSelected() const {
-  TNodeTreeModel* model = modelOf();
-  return model && !rootOf_ && model->view().selectionModel()->isSelected(model->indexOf(this));
+  return model_ && !isRoot_ && model_->view().selectionModel()->isSelected(model_->indexOf(this));
 }
 
 void TNodeTreeItem::setSelected(bool selected) {
-  if (TNodeTreeModel* model = modelOf(); model && !rootOf_)
-    model->view().selectionModel()->select(
-        model->indexOf(this),
+  if (model_ && !isRoot_)
+    model_->view().selectionModel()->select(
+        model_->indexOf(this),
         selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
@@ -204,12 +200,12 @@ QByteArray TNodeTreeItem::name() const {
 
 void TNodeTreeItem::setName_(QByteArray name) {
   name_ = std::move(name);
-  if (TNodeTreeModel* model = modelOf()) model->changed_(*this);
+  if (model_) model_->changed_(*this);
 }
 
 void TNodeTreeItem::setImageIndex_(int index) {
   imageIndex = index;
-  if (TNodeTreeModel* model = modelOf()) model->changed_(*this);
+  if (model_) model_->changed_(*this);
 }
 
 std::string nameOfItem_(const TNodeTreeItem& item) { return textOf(item.name()); }
@@ -251,15 +247,15 @@ TNodeTreeItem* TNodeTreeModel::itemOf(const QModelIndex& index) {
 }
 
 QModelIndex TNodeTreeModel::indexOf(const TNodeTreeItem* item) const {
-  if (!item || item->rootOf_ || !item->parent_) return {};
+  if (!item || item->isRoot_ || !item->parent_) return {};
   return createIndex(item->parent_->rowOf(*item), 0, const_cast<TNodeTreeItem*>(item));
 }
 
 QModelIndex TNodeTreeModel::index(int row, int column, const QModelIndex& parent) const {
   const TNodeTreeItem* above = parent.isValid() ? itemOf(parent) : &root_;
   if (column != 0) return {};
-  const TNodeTreeItem* item = above->child(row);
-  return item ? indexOf(item) : QModelIndex();
+  TNodeTreeItem* item = above->child(row);
+  return item ? createIndex(row, 0, item) : QModelIndex();
 }
 
 QModelIndex TNodeTreeModel::parent(const QModelIndex& index) const {
@@ -297,9 +293,15 @@ QMimeData* TNodeTreeModel::mimeData(const QModelIndexList& indexes) const {
 void TNodeTreeModel::reset_(std::vector<TNodeTreeItem*> roots) {
   beginResetModel();
   root_.dropChildren();
-  for (TNodeTreeItem* item : roots) item->parent_ = &root_;
+  for (std::size_t row = 0; row < roots.size(); ++row) {
+    TNodeTreeItem* item = roots[row];
+    item->parent_ = &root_;
+    item->row_ = static_cast<int>(row);
+    // A fill makes its items in this model already.
+    if (item->model_ != this) item->showIn(this);
+  }
   root_.children_ = std::move(roots);
-  root_.numberChildren(0, root_.childCount());
+  root_.numbered_ = root_.childCount();
   endResetModel();
 }
 
@@ -333,7 +335,8 @@ TTreeViewUI::TTreeViewUI(QWidget* parent) : QTreeView(parent), aItems(new TNodeT
           [this](const QModelIndex& index) { emit itemClicked(TNodeTreeModel::itemOf(index)); });
 }
 
-// The model goes after this part of the view, telling its listeners.
+// The model, a child of the view, outlives this part of it: nothing it says
+// may reach the members here.
 TTreeViewUI::~TTreeViewUI() { disconnect(aItems, nullptr, this, nullptr); }
 
 void TTreeViewUI::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -377,9 +380,13 @@ QModelIndex TTreeViewUI::indexFromItem(const TNodeTreeItem* item) const {
 }
 
 std::vector<TNodeTreeItem*> TTreeViewUI::selectedItems() const {
+  order();  // positions up to date
   std::vector<TNodeTreeItem*> selected;
-  for (TNodeTreeItem* item : order())
-    if (selectionModel()->isSelected(aItems->indexOf(item))) selected.push_back(item);
+  for (const QModelIndex& index : selectionModel()->selectedIndexes())
+    selected.push_back(TNodeTreeModel::itemOf(index));
+  std::sort(selected.begin(), selected.end(), [](const TNodeTreeItem* a, const TNodeTreeItem* b) {
+    return a->position < b->position;
+  });
   return selected;
 }
 
@@ -419,10 +426,14 @@ void TTreeViewUI::fill_(NodeSequence nodes, const ImageOf& imageOf) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     TNodeTreeItem* item = items[i];
     TNodeTreeItem* parent = parents[i] < 0 ? nullptr : items[static_cast<std::size_t>(parents[i])];
-    std::vector<TNodeTreeItem*>& siblings = parent ? parent->children_ : roots;
     item->parent_ = parent;
-    item->row_ = static_cast<int>(siblings.size());
-    siblings.push_back(item);
+    item->model_ = aItems;
+    if (parent) {
+      item->row_ = parent->numbered_++;
+      parent->children_.push_back(item);
+    } else {
+      roots.push_back(item);
+    }
   }
   aItems->reset_(std::move(roots));
   // Since the reset the view has a layout pending, so an expansion is only

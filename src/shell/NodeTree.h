@@ -63,18 +63,22 @@ class TNodeTreeItem final {
   friend class TTreeViewUI;
   explicit TNodeTreeItem(TNodeTreeModel& model);  // a view's root
 
-  TNodeTreeModel* modelOf() const;              // of the view that shows the item
   int rowOf(const TNodeTreeItem& child) const;  // -1 when not a child
-  void numberChildren(int first, int count);
-  void dropChildren();  // deletes them, telling nobody
+  void showIn(TNodeTreeModel* model);           // the item and its subtree
+  void dropChildren();                          // deletes them, telling nobody
 
   TNodeTreeItem* parent_ = nullptr;
   std::vector<TNodeTreeItem*> children_;
-  mutable int row_ = 0;                     // among its parent's children
-  TNodeTreeModel* const rootOf_ = nullptr;  // set on a view's root alone
+  // The row among its parent's children. It is exact for the children below
+  // their parent's numbered_: a change in a level leaves the rows after it to
+  // be numbered again when next asked for, not all at once.
+  mutable int row_ = 0;
+  mutable int numbered_ = 0;
+  TNodeTreeModel* model_ = nullptr;  // of the view whose outline holds the item
   // Null until the item is given a name: a fill of 100,000 items then copies
   // no names, and each name is read from the holder's list when it is shown.
   QByteArray name_;
+  const bool isRoot_ = false;  // a view's root
   bool linked_ = false;
 };
 

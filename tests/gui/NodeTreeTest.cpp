@@ -1,5 +1,5 @@
 // The tree's own items and model: every change keeps the model consistent
-// for the view, and an outline of any depth comes and goes.
+// for the view, and the items of an outline of any depth come and go.
 #include "shell/NodeTree.h"
 
 #include <QAbstractItemModelTester>
@@ -76,6 +76,30 @@ TEST(NodeTree, TheModelStaysConsistentThroughEveryChange) {
   EXPECT_EQ(a.aUITN, nullptr);
 }
 
+TEST(NodeTree, SelectedItemsComeInTreeOrder) {
+  FixedServices services;
+  auto holder = holderOf({{"a", "ua"},
+                          {"a1", "ua1", "ua"},
+                          {"a2", "ua2", "ua"},
+                          {"b", "ub"},
+                          {"c", "uc"},
+                          {"c1", "uc1", "uc"}});
+  holder->buildView_(NodesMode::TreeView, nullptr);
+  TTreeViewUI& tree = *holder->aUITV;
+  const struct {
+    std::vector<const char*> picked;
+    const char* inOrder;
+  } cases[] = {{{"c1", "a"}, "a c1"}, {{"b", "a2", "c", "a1"}, "a1 a2 b c"}, {{}, ""}};
+  for (const auto& c : cases) {
+    tree.clearSelection();
+    for (const char* name : c.picked) itemOf(*holder, name)->setSelected(true);
+    std::string names;
+    for (const TNodeTreeItem* item : tree.selectedItems())
+      names += (names.empty() ? "" : " ") + nameOfItem_(*item);
+    EXPECT_EQ(names, c.inOrder);
+  }
+}
+
 TEST(NodeTree, AnItemIsNeverPlacedBelowItself) {
   FixedServices services;
   auto holder = holderOf({{"a"}});
@@ -87,15 +111,19 @@ TEST(NodeTree, AnItemIsNeverPlacedBelowItself) {
   middle->addChild(bottom);
   bottom->addChild(&top);
   middle->addChild(middle);
+  auto* spare = new TNodeTreeItem(node, "spare", false);
+  top.insertChildren(1, {spare, spare, bottom});  // once, and not one with a parent
   EXPECT_EQ(bottom->childCount(), 0);
   EXPECT_EQ(middle->childCount(), 1);
+  EXPECT_EQ(top.childCount(), 2);
   EXPECT_EQ(top.parent(), nullptr);
-  EXPECT_EQ(nextInTreeOrder_(bottom), nullptr);
+  EXPECT_EQ(nextInTreeOrder_(bottom), spare);
+  EXPECT_EQ(nextInTreeOrder_(spare), nullptr);
   EXPECT_EQ(previousInTreeOrder_(middle), &top);
   EXPECT_EQ(previousInTreeOrder_(&top), nullptr);  // the top of an outline out of a view
 }
 
-TEST(NodeTree, AnOutlineOfAnyDepthComesAndGoesWithoutRecursion) {
+TEST(NodeTree, TheItemsOfAnOutlineOfAnyDepthComeAndGoWithoutRecursion) {
   FixedServices services;
   constexpr int kDepth = 200000;
   std::vector<std::string> texts;
