@@ -362,7 +362,10 @@ int TFormMainBaseVRK::_deleteNodeTree_(std::string& message) {
     return -1;
   }
   // Depth first without recursion: each item is logged when reached, its
-  // children go before it, always the first remaining child next.
+  // children go before it, always the first remaining child next. When an
+  // item is reached, its earlier siblings have gone, so what stands before it
+  // is what stood before the root and the items on the stack: its position
+  // needs no look-up, which after each removal would walk the whole tree.
   struct Step {
     TNodeTreeItem* item;
     bool logged;
@@ -375,7 +378,7 @@ int TFormMainBaseVRK::_deleteNodeTree_(std::string& message) {
     if (!step.logged) {
       step.logged = true;
       addLog_(holder->getNameChild_(&current) +
-              "absIndex=" + std::to_string(holder->indexOfNode_(&current)) +
+              "absIndex=" + std::to_string(index + static_cast<int>(stack.size()) - 1) +
               "ct=" + std::to_string(step.item->childCount()));
     }
     if (step.item->childCount() > 0) {

@@ -80,6 +80,19 @@ TEST_F(TFormMainBaseVRKTrush, AnUnreadTrushIsReadAndMarkedChanged) {
   EXPECT_EQ(names(holder(1)), (StringList{"t1", "a1"}));
 }
 
+// The log counts positions from the top of the whole tree.
+TEST_F(TFormMainBaseVRKTrush, TreeDeletionLogsPositionsBelowTheNodesBeforeIt) {
+  const std::string tree = "  <Field ModeNodesMngr=\"TreeView\"/>\r\n";
+  openMemoFile({{"T", {{"s"}, {"r", "U1"}, {"c1", "U2", "U1"}, {"c2", "U3", "U1"}, {"t"}}, tree}});
+  form->gotoMemoNode(holder(0).findNode_("r"));
+  EXPECT_EQ(form->UIDeleteMemoNode(), 3);
+  StringList deletions;
+  for (const std::string& line : logLines())
+    if (line.find("absIndex=") != std::string::npos) deletions.push_back(line);
+  EXPECT_EQ(deletions, (StringList{"rabsIndex=1ct=2", "c1absIndex=2ct=0", "c2absIndex=2ct=0"}));
+  EXPECT_EQ(names(holder(0)), (StringList{"s", "t"}));
+}
+
 TEST_F(TFormMainBaseVRKTrush, TreeDeletionMovesTheSubtreeChildrenFirst) {
   const std::string tree = "  <Field ModeNodesMngr=\"TreeView\"/>\r\n";
   openMemoFile({{"T",
