@@ -50,8 +50,7 @@ TNodeTreeItem::TNodeTreeItem(MemoNodeUI& n, QByteArray name, bool link)
   if (link) n.aUITN = this;
 }
 
-TNodeTreeItem::TNodeTreeItem(TNodeTreeModel& model)
-    : node(nullptr), model_(&model), isRoot_(true) {}
+TNodeTreeItem::TNodeTreeItem(TNodeTreeModel& model) : node(nullptr), model_(&model) {}
 
 TNodeTreeItem::~TNodeTreeItem() {
   if (parent_) parent_->takeChild(parent_->rowOf(*this));
@@ -73,7 +72,7 @@ void TNodeTreeItem::dropChildren() {
 }
 
 TNodeTreeItem* TNodeTreeItem::parent() const {
-  return parent_ && !parent_->isRoot_ ? parent_ : nullptr;
+  return parent_ && !parent_->isRoot() ? parent_ : nullptr;
 }
 
 TNodeTreeItem* TNodeTreeItem::child(int index) const {
@@ -119,7 +118,7 @@ void TNodeTreeItem::insertChildren(int index, const std::vector<TNodeTreeItem*>&
   while (top->parent_) top = top->parent_;
   std::vector<TNodeTreeItem*> adopted;
   for (TNodeTreeItem* child : children) {
-    if (!child || child->parent_ || child->isRoot_ || child == top) continue;
+    if (!child || child->parent_ || child->isRoot() || child == top) continue;
     child->parent_ = this;  // so that one listed twice comes in once
     child->row_ = index + static_cast<int>(adopted.size());
     adopted.push_back(child);
@@ -162,19 +161,19 @@ std::vector<TNodeTreeItem*> TNodeTreeItem::takeChildren() {
 }
 
 bool TNodeTreeItem::isExpanded() const {
-  return model_ && !isRoot_ && model_->view().isExpanded(model_->indexOf(this));
+  return model_ && model_->view().isExpanded(model_->indexOf(this));
 }
 
 void TNodeTreeItem::setExpanded(bool expanded) {
-  if (model_ && !isRoot_) model_->view().setExpanded(model_->indexOf(this), expanded);
+  if (model_) model_->view().setExpanded(model_->indexOf(this), expanded);
 }
 
 bool TNodeTreeItem::isSelected() const {
-  return model_ && !isRoot_ && model_->view().selectionModel()->isSelected(model_->indexOf(this));
+  return model_ && model_->view().selectionModel()->isSelected(model_->indexOf(this));
 }
 
 void TNodeTreeItem::setSelected(bool selected) {
-  if (model_ && !isRoot_)
+  if (model_)
     model_->view().selectionModel()->select(
         model_->indexOf(this),
         selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
@@ -214,9 +213,7 @@ TNodeTreeItem* nextInTreeOrder_(const TNodeTreeItem* item) {
   if (!item) return nullptr;
   if (item->childCount() > 0) return item->child(0);
   for (const TNodeTreeItem* up = item; up; up = up->parent()) {
-    const TNodeTreeItem* parent =
-        up->parent() ? up->parent()
-                     : (up->treeView() ? up->treeView()->invisibleRootItem() : nullptr);
+    const TNodeTreeItem* parent = up->parentOrRoot();
     if (!parent) return nullptr;
     if (TNodeTreeItem* next = parent->child(parent->indexOfChild(up) + 1)) return next;
   }
@@ -225,9 +222,7 @@ TNodeTreeItem* nextInTreeOrder_(const TNodeTreeItem* item) {
 
 TNodeTreeItem* previousInTreeOrder_(const TNodeTreeItem* item) {
   if (!item) return nullptr;
-  const TNodeTreeItem* parent =
-      item->parent() ? item->parent()
-                     : (item->treeView() ? item->treeView()->invisibleRootItem() : nullptr);
+  const TNodeTreeItem* parent = item->parentOrRoot();
   if (!parent) return nullptr;
   TNodeTreeItem* previous = parent->child(parent->indexOfChild(item) - 1);
   if (!previous) return item->parent();
@@ -247,7 +242,7 @@ TNodeTreeItem* TNodeTreeModel::itemOf(const QModelIndex& index) {
 }
 
 QModelIndex TNodeTreeModel::indexOf(const TNodeTreeItem* item) const {
-  if (!item || item->isRoot_ || !item->parent_) return {};
+  if (!item || !item->parent_) return {};  // the root or a stranger
   return createIndex(item->parent_->rowOf(*item), 0, const_cast<TNodeTreeItem*>(item));
 }
 
@@ -285,9 +280,7 @@ Qt::DropActions TNodeTreeModel::supportedDropActions() const {
 }
 
 QMimeData* TNodeTreeModel::mimeData(const QModelIndexList& indexes) const {
-  QMimeData* data = QAbstractItemModel::mimeData(indexes);
-  if (data) markDragSource_(*data, view_);
-  return data;
+  return markDragSource_(QAbstractItemModel::mimeData(indexes), view_);
 }
 
 void TNodeTreeModel::reset_(std::vector<TNodeTreeItem*> roots) {
@@ -368,11 +361,11 @@ TNodeTreeItem* TTreeViewUI::itemAt(const QPoint& point) const {
 }
 
 QRect TTreeViewUI::visualItemRect(const TNodeTreeItem* item) const {
-  return item && item->treeView() == this ? visualRect(aItems->indexOf(item)) : QRect();
+  return visualRect(indexFromItem(item));
 }
 
 void TTreeViewUI::scrollToItem(const TNodeTreeItem* item) {
-  if (item && item->treeView() == this) scrollTo(aItems->indexOf(item));
+  if (const QModelIndex index = indexFromItem(item); index.isValid()) scrollTo(index);
 }
 
 QModelIndex TTreeViewUI::indexFromItem(const TNodeTreeItem* item) const {

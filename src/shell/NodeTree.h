@@ -31,6 +31,9 @@ class TNodeTreeItem final {
 
   // Null at the top level, below a view's root.
   TNodeTreeItem* parent() const;
+  // The item whose children hold this one: its parent, or the view's root at
+  // the top level; null for the top of an outline out of any view.
+  TNodeTreeItem* parentOrRoot() const { return parent_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   TNodeTreeItem* child(int index) const;
   int indexOfChild(const TNodeTreeItem* item) const;  // -1 when not a child
@@ -63,6 +66,7 @@ class TNodeTreeItem final {
   friend class TTreeViewUI;
   explicit TNodeTreeItem(TNodeTreeModel& model);  // a view's root
 
+  bool isRoot() const { return !node; }
   int rowOf(const TNodeTreeItem& child) const;  // -1 when not a child
   void showIn(TNodeTreeModel* model);           // the item and its subtree
   void dropChildren();                          // deletes them, telling nobody
@@ -78,7 +82,6 @@ class TNodeTreeItem final {
   // Null until the item is given a name: a fill of 100,000 items then copies
   // no names, and each name is read from the holder's list when it is shown.
   QByteArray name_;
-  const bool isRoot_ = false;  // a view's root
   bool linked_ = false;
 };
 

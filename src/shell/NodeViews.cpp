@@ -30,8 +30,9 @@ QByteArray addressOf(const QWidget& view) {
 }
 }  // namespace
 
-void markDragSource_(QMimeData& data, const QWidget& view) {
-  data.setData(QString::fromLatin1(kDragSourceFormat), addressOf(view));
+QMimeData* markDragSource_(QMimeData* data, const QWidget& view) {
+  if (data) data->setData(QString::fromLatin1(kDragSourceFormat), addressOf(view));
+  return data;
 }
 
 bool isDraggedFrom_(const QMimeData& data, const QWidget& view) {
@@ -136,9 +137,7 @@ Qt::DropActions TNodeRowsModel::supportedDropActions() const {
 }
 
 QMimeData* TNodeRowsModel::mimeData(const QModelIndexList& indexes) const {
-  QMimeData* data = QAbstractTableModel::mimeData(indexes);
-  if (data) markDragSource_(*data, view_);
-  return data;
+  return markDragSource_(QAbstractTableModel::mimeData(indexes), view_);
 }
 
 int TNodeRowsModel::rowOf(const MemoNodeUI& node) const {

@@ -32,7 +32,7 @@ constexpr int kNameRole = Qt::UserRole;  // QByteArray of the Shift_JIS name
 // A drag of a view's items carries the view it started from, so that a drop
 // can tell that view's own items from anything else dropped on it. Only the
 // address is kept: it is compared, never followed.
-void markDragSource_(QMimeData& data, const QWidget& view);
+QMimeData* markDragSource_(QMimeData* data, const QWidget& view);  // answers data
 bool isDraggedFrom_(const QMimeData& data, const QWidget& view);
 
 // A node with the name its item keeps, in the order of a view. The name is

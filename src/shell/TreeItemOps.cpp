@@ -14,12 +14,6 @@ namespace {
 
 constexpr qint64 kProgressMs = 500;
 
-// Top-level items have no parent item: their list is the tree's root item.
-TNodeTreeItem* parentOrRoot(TNodeTreeItem* item) {
-  if (item->parent()) return item->parent();
-  return item->treeView() ? item->treeView()->invisibleRootItem() : nullptr;
-}
-
 bool isSelfOrBelow(const TNodeTreeItem* item, const TNodeTreeItem* top) {
   for (; item; item = item->parent())
     if (item == top) return true;
@@ -27,7 +21,7 @@ bool isSelfOrBelow(const TNodeTreeItem* item, const TNodeTreeItem* top) {
 }
 
 void detach(TNodeTreeItem* item) {
-  if (TNodeTreeItem* parent = parentOrRoot(item)) parent->takeChild(parent->indexOfChild(item));
+  if (TNodeTreeItem* parent = item->parentOrRoot()) parent->takeChild(parent->indexOfChild(item));
 }
 
 // Taking items out of a tree forgets which of them were expanded: moves run
@@ -86,7 +80,7 @@ void placeBeside(TNodeTreeItem* item, TNodeTreeItem* anchor, int offset) {
   if (!item || !anchor || !anchor->treeView() || isSelfOrBelow(anchor, item)) return;
   moveKeepingExpansion(anchor->treeView(), {item}, [&] {
     detach(item);
-    TNodeTreeItem* parent = parentOrRoot(anchor);
+    TNodeTreeItem* parent = anchor->parentOrRoot();
     parent->insertChild(parent->indexOfChild(anchor) + offset, item);
   });
 }
@@ -117,7 +111,7 @@ void placeUnder_(TNodeTreeItem* item, TNodeTreeItem* parent) {
 }
 
 void liftChildren_(TNodeTreeItem* item) {
-  TNodeTreeItem* parent = parentOrRoot(item);
+  TNodeTreeItem* parent = item->parentOrRoot();
   if (!parent || item->childCount() == 0) return;
   std::vector<TNodeTreeItem*> children;
   for (int i = 0; i < item->childCount(); ++i) children.push_back(item->child(i));
@@ -194,7 +188,7 @@ std::string outlineNumber_(TNodeTreeItem* item, int base, std::string_view forma
                            std::string_view suffix) {
   std::vector<int> positions;
   for (TNodeTreeItem* up = item; up; up = up->parent()) {
-    TNodeTreeItem* parent = parentOrRoot(up);
+    TNodeTreeItem* parent = up->parentOrRoot();
     positions.push_back(parent ? parent->indexOfChild(up) : 0);
   }
   std::string out;

@@ -52,7 +52,7 @@ QAction* actionAt(QMenu* menu, std::string_view path) {
 // of its viewport.
 void dragOnto(QAbstractItemView& view, QPoint at, bool ownItems = true) {
   QMimeData data;
-  if (ownItems) markDragSource_(data, view);
+  if (ownItems) markDragSource_(&data, view);
   const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
   QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view.viewport(), &enter);
