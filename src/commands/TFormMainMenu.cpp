@@ -214,8 +214,7 @@ void TFormMainMenu::bindCommands_() {
   bind("UIAddNameSELPlus", [this] { return UINameSEL_(NameIntoSelection::AddAfterBlank); });
   bind("UIReplaceNameSEL", [this] { return UINameSEL_(NameIntoSelection::Replace); });
   bind("UIStatusBar2SEL", [this] {
-    return textIntoSelection_("UIStatusBar2SEL",
-                              qStringToSjis(StatusPanels[2]->text()).value_or(std::string()));
+    return textIntoSelection_("UIStatusBar2SEL", qStringToSjis(StatusPanels[2]->text()));
   });
   // The views' pop-up menus: the node's place, the tree's levels and children
   bind("UIMoveNodeTop", [this] { return UIMoveNode_(NodeMove::Top); });

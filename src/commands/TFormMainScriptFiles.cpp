@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "shell/CommandFrame.h"
 #include "commands/TFormMainScript.h"
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Path.h"
 #include "platform/SjisBridge.h"
+#include "shell/CommandFrame.h"
 #include "shell/Startup.h"
 #include "text/CharEX.h"
 
@@ -19,17 +19,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // What the desktop tools said, as status text.
-std::string fromSystem(const std::string& utf8) {
-  return utf8ToSjis(utf8).value_or(std::string("(a message that cannot be shown)"));
-}
+std::string fromSystem(const std::string& utf8) { return utf8ToSjis(utf8); }
 
 std::string utf8ProgramPath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
 }  // namespace
 
-std::string TFormMainScript::programPath_() {
-  return fromOsPath_(utf8ProgramPath()).value_or(std::string("vrk"));
-}
+std::string TFormMainScript::programPath_() { return fromOsPath_(utf8ProgramPath()); }
 
 bool TFormMainScript::ensureFolder_(const std::string& dir) {
   if (!dir.empty() && isDirectory_(dir)) return true;

@@ -366,9 +366,9 @@ int TFormMainScript::UIShowHolderFields() {
     // Lines left as they were keep their stored bytes.
     ShownLines shown;
     shown.fill_(holder->aFields, boxText_(holder->aFields));
-    std::optional<StringList> lines = shown.commit_(boxText_(*edited));
-    if (!lines || *lines == holder->aFields) return 0;
-    holder->aFields = std::move(*lines);
+    StringList lines = shown.commit_(boxText_(*edited));
+    if (lines == holder->aFields) return 0;
+    holder->aFields = std::move(lines);
     holder->flagChanged = true;
     return 0;
   });

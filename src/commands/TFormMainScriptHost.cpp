@@ -95,9 +95,7 @@ StringList splitLines(const std::string& text) {
   return lines;
 }
 
-std::string boxText(const QPlainTextEdit* box) {
-  return qStringToSjis(box->toPlainText()).value_or(std::string());
-}
+std::string boxText(const QPlainTextEdit* box) { return qStringToSjis(box->toPlainText()); }
 
 bool isBlankScript(const StringList& lines) {
   return std::all_of(lines.begin(), lines.end(),
@@ -304,7 +302,7 @@ int TFormMainScript::UIEval() {
     if (!editor) return -1;
     QString selected = editor->activeEditor()->textCursor().selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    const std::string text = trim_(qStringToSjis(selected).value_or(std::string()));
+    const std::string text = trim_(qStringToSjis(selected));
     if (text.empty()) return -1;
     const bool failed = runOnPP1_(splitLines(text)).has_value();
     messageDoing_(failed ? "ERROR: Eval" : "Done: Eval");

@@ -92,8 +92,7 @@ int TFormMainScript::UICountWord() {
     MemoNode* node = getCurMemoNode();
     TFrameMemoNode* frame = selectionFrame_();
     if (!node || !frame) return -9;
-    const std::string selected =
-        qStringToSjis(frame->activeEditor()->textCursor().selectedText()).value_or("");
+    const std::string selected = qStringToSjis(frame->activeEditor()->textCursor().selectedText());
     const std::optional<std::string> answer =
         services.prompter->inputText("Count Word", "Word", selected);
     if (!answer) return -6;

@@ -62,7 +62,7 @@ class PropatyHostOfForm final : public TFormPropatyHost {
 };
 
 FontChoice fontChoiceOf(const QFont& font) {
-  return FontChoice{qStringToSjis(font.family()).value_or(std::string()), font.pointSize()};
+  return FontChoice{qStringToSjis(font.family()), font.pointSize()};
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string holderDirectory(const MemoNode& node) {
 std::string selectedText(TFrameMemoNode& frame) {
   QString text = frame.activeEditor()->textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-  return qStringToSjis(text).value_or(std::string());
+  return qStringToSjis(text);
 }
 
 }  // namespace

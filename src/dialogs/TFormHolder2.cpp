@@ -120,9 +120,8 @@ QWidget* TFormHolder2::buildGeneral_() {
   StaticTextTimeSaved = infoText(page, "TimeSaved");
   ButtonExplorer = new QPushButton(QStringLiteral("Explorer"), page);
   ButtonExplorer->setAutoDefault(false);
-  connect(ButtonExplorer, &QPushButton::clicked, this, [this] {
-    exploreFileFolder_(aHost, qStringToSjis(StaticTextFileName->text()).value_or(std::string()));
-  });
+  connect(ButtonExplorer, &QPushButton::clicked, this,
+          [this] { exploreFileFolder_(aHost, qStringToSjis(StaticTextFileName->text())); });
 
   auto* texts = new QFormLayout;
   texts->addRow(QStringLiteral("FormatDate"), ComboBoxFormatDate);
@@ -222,15 +221,10 @@ int TFormHolder2::putObject_(TObjectNamed* object) {
 std::optional<TFormHolder2::Entries> TFormHolder2::readEntries_() {
   Prompter& prompter = aHost.prompter();
   Entries entries;
-  const auto text = [&](const QString& shown, std::string_view field, std::string& out) {
-    std::optional<std::string> stored = entryText_(shown, field, prompter);
-    if (stored) out = trim_(*stored);
-    return stored.has_value();
-  };
-  if (!text(EditSelectNodeName->text(), "SelectNodeName", entries.selectNodeName) ||
-      !text(ComboBoxFormatDate->currentText(), "FormatDate", entries.formatDate) ||
-      !text(ComboBoxFormatNumber->currentText(), "FormatNumber", entries.formatNumber))
-    return std::nullopt;
+  const auto text = [](const QString& shown) { return trim_(qStringToSjis(shown)); };
+  entries.selectNodeName = text(EditSelectNodeName->text());
+  entries.formatDate = text(ComboBoxFormatDate->currentText());
+  entries.formatNumber = text(ComboBoxFormatNumber->currentText());
   if (!isDateFormat_(entries.formatDate)) {
     refuseEntry_(prompter, "FormatDate",
                  "\"" + entries.formatDate + "\" names no date or time (yyyy, mm, dd, hh, nn, ss)");
@@ -241,18 +235,9 @@ std::optional<TFormHolder2::Entries> TFormHolder2::readEntries_() {
                  "\"" + entries.formatNumber + "\" is no number format (such as %.5d)");
     return std::nullopt;
   }
-  for (const auto& [caption, edit] : aMailEdits) {
-    std::string value;
-    if (!text(edit->text(), caption.toStdString(), value)) return std::nullopt;
-    entries.mail[mailFieldOf(caption)] = value;
-  }
-  EncodeFailure refused;
-  std::optional<StringList> memo = aShownMemo.commit_(Memo1->toPlainText().toStdString(), &refused);
-  if (!memo) {
-    refuseEntry_(prompter, "Memo", "a character cannot be stored");
-    return std::nullopt;
-  }
-  entries.memo = std::move(*memo);
+  for (const auto& [caption, edit] : aMailEdits)
+    entries.mail[mailFieldOf(caption)] = text(edit->text());
+  entries.memo = aShownMemo.commit_(Memo1->toPlainText().toStdString());
   return entries;
 }
 

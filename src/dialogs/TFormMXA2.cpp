@@ -38,9 +38,8 @@ TFormMXA2::TFormMXA2(TFormPropatyHost& host, QWidget* parent)
   Memo1->setObjectName(QStringLiteral("Memo1"));
   body()->addWidget(PageControl1);
   body()->addWidget(Memo1, 1);
-  connect(ButtonExplorer, &QPushButton::clicked, this, [this] {
-    exploreFileFolder_(aHost, qStringToSjis(StaticTextFileName->text()).value_or(std::string()));
-  });
+  connect(ButtonExplorer, &QPushButton::clicked, this,
+          [this] { exploreFileFolder_(aHost, qStringToSjis(StaticTextFileName->text())); });
 }
 
 QLineEdit* TFormMXA2::copyableText_(QWidget* parent, const QString& name) {
@@ -74,14 +73,10 @@ int TFormMXA2::applyObject() {
   TFormPropaty::applyObject();
   MemoFile* file = aFile.get();
   if (!file) return -1;
-  std::optional<StringList> memo = aShownMemo.commit_(Memo1->toPlainText().toStdString());
-  if (!memo) {
-    refuseEntry_(aHost.prompter(), "Memo", "a character cannot be stored");
-    return -2;
-  }
+  StringList memo = aShownMemo.commit_(Memo1->toPlainText().toStdString());
   if (const std::optional<std::uint32_t> colour = StaticTextColor->colour())
     file->putField_("Color", quoted_(colourToText_(*colour)));
-  file->aMemo = std::move(*memo);
+  file->aMemo = std::move(memo);
   // The memo and the colour live in the ".mxa" itself.
   file->flagChanged = true;
   return 0;

@@ -203,7 +203,7 @@ const Clock& TFormName::clock() const {
 
 std::string TFormName::today_() const { return formatDateTime_("YYYYMMDD", clock().now()); }
 
-std::optional<std::string> TFormName::getNameText() const {
+std::string TFormName::getNameText() const {
   const QString text = ComboBox_Name->currentText();
   if (text == aShownText) return aShownBytes;
   return qStringToSjis(text);
@@ -217,8 +217,7 @@ void TFormName::putNameText_(std::string_view text) {
 
 template <class Edit>
 void TFormName::edit_(Edit edit) {
-  const std::optional<std::string> text = getNameText();
-  if (text) putNameText_(edit(*text));
+  putNameText_(edit(getNameText()));
 }
 
 LocalTime TFormName::calendarDate() const { return fromQDate(MonthCalendar1->selectedDate()); }
@@ -262,13 +261,12 @@ void TFormName::setDate() {
 void TFormName::ok() {
   applyObject();
   accept();
-  const std::optional<std::string> text = getNameText();
-  if (!text) return;
-  pushFrontUnique_(aHistory, *text, true);
+  const std::string text = getNameText();
+  pushFrontUnique_(aHistory, text, true);
   const QSignalBlocker quiet(ComboBox_Name);
   ComboBox_Name->clear();
   for (const std::string& name : aHistory) ComboBox_Name->addItem(sjisToQString(name));
-  putNameText_(*text);
+  putNameText_(text);
 }
 
 void TFormName::cancel() { reject(); }

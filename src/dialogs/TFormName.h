@@ -39,7 +39,7 @@ class TFormName final : public QDialog {
   void setOwner_(DialogOwner* owner) { aOwner = owner; }
 
   // The name box: nullopt when it holds a character Shift_JIS cannot hold.
-  std::optional<std::string> getNameText() const;
+  std::string getNameText() const;
   void putNameText_(std::string_view text);
   const StringList& history() const { return aHistory; }
   LocalTime calendarDate() const;

@@ -152,9 +152,8 @@ void TFormPropatyNode2::showCurrent() {
 }
 
 void TFormPropatyNode2::chooseFile() {
-  const std::optional<std::string> text = qStringToSjis(EditFilename->text());
   const std::optional<std::string> chosen =
-      aHost.prompter().openFileName("Filename", unquote_(text.value_or(std::string())), "");
+      aHost.prompter().openFileName("Filename", unquote_(qStringToSjis(EditFilename->text())), "");
   if (chosen) EditFilename->setText(sjisToQString(*chosen));
 }
 
@@ -246,10 +245,7 @@ int TFormPropatyNode2::pressOK() {
     aHost.message_("UI ReadOnly");
     return -8;
   }
-  const std::optional<std::string> filenameText =
-      entryText_(EditFilename->text(), "Filename", aHost.prompter());
-  if (!filenameText) return -2;
-  const std::string filename = trim_(*filenameText);
+  const std::string filename = trim_(qStringToSjis(EditFilename->text()));
   const bool filenameTouched = EditFilename->text() != aShownFilename && !filename.empty();
   const bool colourChosen = StaticTextColor->isChosen();
   const std::optional<std::uint32_t> colour = StaticTextColor->colour();
@@ -282,12 +278,8 @@ int TFormPropatyNode2::pressBasicPut() {
   MemoHolder* holder = aHost.curHolder();
   if (!holder || !aHost.curNode()) return -9;
   Prompter& prompter = aHost.prompter();
-  const std::optional<std::string> keyText =
-      entryText_(ComboBoxKey->currentText(), "Key", prompter);
-  const std::optional<std::string> valueText =
-      entryText_(ComboBoxValue->currentText(), "Value", prompter);
-  if (!keyText || !valueText) return -2;
-  const std::string key = trim_(*keyText);
+  const std::string key = trim_(qStringToSjis(ComboBoxKey->currentText()));
+  const std::string valueText = qStringToSjis(ComboBoxValue->currentText());
   if (key.empty()) return -3;
   if (!isFieldKey_(key)) {
     refuseEntry_(prompter, "Key",
@@ -300,7 +292,7 @@ int TFormPropatyNode2::pressBasicPut() {
     aHost.message_("UI ReadOnly");
     return -8;
   }
-  std::string value = trim_(*valueText);
+  std::string value = trim_(valueText);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
     value = value.substr(1, value.size() - 2);
   value = quoted_(value);

@@ -93,17 +93,6 @@ void refuseEntry_(Prompter& prompter, std::string_view field, std::string_view w
   prompter.ask(BoxKind::Warning, std::string(field) + ": " + std::string(why), Buttons(Answer::Ok));
 }
 
-std::optional<std::string> entryText_(const QString& text, std::string_view field,
-                                      Prompter& prompter) {
-  QString bad;
-  std::optional<std::string> stored = qStringToSjis(text, &bad);
-  if (!stored) {
-    const std::string shown = bad.toStdString();  // UTF-8; the box shows it as is
-    refuseEntry_(prompter, field, "this character cannot be stored: " + shown);
-  }
-  return stored;
-}
-
 bool isNumberFormat_(std::string_view pattern) { return formatInteger_(pattern, 1).has_value(); }
 
 bool isDateFormat_(std::string_view pattern) {

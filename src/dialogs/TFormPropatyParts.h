@@ -68,10 +68,6 @@ class TRadioGroup final : public QGroupBox {
   QButtonGroup* aButtons;
 };
 
-// The entry as Shift_JIS; a character it cannot hold is refused with a box
-// naming the field and the character.
-std::optional<std::string> entryText_(const QString& text, std::string_view field,
-                                      Prompter& prompter);
 // Refuses an entry: a box that names the field and why.
 void refuseEntry_(Prompter& prompter, std::string_view field, std::string_view why);
 

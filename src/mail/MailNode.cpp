@@ -80,7 +80,7 @@ WrittenAttachments writeMailAttachments_(const std::vector<MailAttachment>& atta
       const int rc = writeNewFile(*osPath, attachment.data, why);
       if (rc == 1) continue;
       if (rc < 0) break;
-      result.paths.push_back(fromOsPath_(*osPath).value_or(path));
+      result.paths.push_back(fromOsPath_(*osPath));
       written = true;
     }
     if (!written) result.errors.push_back("cannot write the attachment " + name + ": " + why);

@@ -20,7 +20,6 @@ namespace {
 using LineSpan = std::span<const std::string>;
 
 constexpr std::string_view kGetaUtf8 = "\xE3\x80\x93";  // 〓
-constexpr std::string_view kGetaSjis = "\x81\xAC";
 
 std::string lowerAscii(std::string_view text) {
   std::string out(text);
@@ -41,90 +40,27 @@ bool hasJisEscape(std::string_view text) {
          text.find("\x1B(I") != std::string_view::npos;
 }
 
-// Length of the well-formed UTF-8 sequence at i (shortest form, no
-// surrogates), 0 when there is none.
-std::size_t utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  char32_t min = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b >> 5) == 6) {
-    n = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b >> 4) == 14) {
-    n = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b >> 3) == 30) {
-    n = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 2) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-bool isValidUtf8(std::string_view text) {
-  char32_t cp = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = utf8SequenceAt(text, i, cp);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-// UTF-8 to Shift_JIS, each character CP932 cannot hold (and each malformed
-// byte) as the geta mark. The bridge's private-use plane that stands for raw
-// bytes is no character of a mail: it becomes the geta mark too, so a mail
-// cannot smuggle a control byte through it. Runs of up to 1 KiB convert in
-// one call; only a run that fails goes character by character.
+// UTF-8 to Shift_JIS, every character kept. The bridge's private-use plane
+// that stands for raw bytes is no character of a mail: it becomes the geta
+// mark, as does each malformed byte, so a mail cannot smuggle a control byte
+// through it.
 std::string utf8ToSjisGeta(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    std::size_t end = std::min(utf8.size(), pos + 1024);
-    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) >> 6) == 2) ++end;
-    const std::string_view run = utf8.substr(pos, end - pos);
-    bool plain = run.find("\xEF\x9C") == std::string_view::npos &&
-                 run.find("\xEF\x9D") == std::string_view::npos &&
-                 run.find("\xEF\x9E") == std::string_view::npos &&
-                 run.find("\xEF\x9F") == std::string_view::npos;
-    if (plain) {
-      if (std::optional<std::string> sjis = utf8ToSjis(run)) {
-        out += *sjis;
-        pos = end;
-        continue;
-      }
-    }
-    for (std::size_t i = 0; i < run.size();) {
-      char32_t cp = 0;
-      const std::size_t n = utf8SequenceAt(run, i, cp);
-      if (n == 0) {
-        out += kGetaSjis;
-        ++i;
-        continue;
-      }
-      if (cp < 0x80) {
-        out += static_cast<char>(cp);
-      } else if (cp >= kRawBytePlane && cp <= kRawBytePlane + 0xFF) {
-        out += kGetaSjis;
-      } else if (std::optional<std::string> sjis = utf8ToSjis(run.substr(i, n))) {
-        out += *sjis;
-      } else {
-        out += kGetaSjis;
-      }
+  std::string clean;
+  std::size_t done = 0;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t n = utf8CharAt_(utf8, i, cp);
+    if (n != 0 && (cp < kRawBytePlane || cp > kRawBytePlane + 0xFF)) {
       i += n;
+      continue;
     }
-    pos = end;
+    clean.append(utf8.substr(done, i - done)).append(kGetaUtf8);
+    i += n == 0 ? 1 : n;
+    done = i;
   }
-  return out;
+  if (done == 0) return utf8ToSjis(utf8);
+  clean.append(utf8.substr(done));
+  return utf8ToSjis(clean);
 }
 
 // iconv handles by charset, kept per thread: opening one loads a module.
@@ -195,7 +131,7 @@ std::string charsetLabel(std::string_view charset) {
 
 std::string autoToSjis(std::string_view bytes) {
   if (hasJisEscape(bytes)) return jisToSjis_(bytes);
-  if (hasEightBit(bytes) && isValidUtf8(bytes)) return utf8ToSjisGeta(bytes);
+  if (hasEightBit(bytes) && isValidUtf8_(bytes)) return utf8ToSjisGeta(bytes);
   return std::string(bytes);
 }
 

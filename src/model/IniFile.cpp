@@ -145,7 +145,7 @@ std::string besideProgramDir_(std::string_view programDir, std::string_view over
     return withSeparator(std::string(programDir));
   const auto fromEnv = [](const char* name) -> std::string {
     const char* value = std::getenv(name);
-    return value && *value ? fromOsPath_(value).value_or(std::string()) : std::string();
+    return value && *value ? fromOsPath_(value) : std::string();
   };
   const std::string config = fromEnv("XDG_CONFIG_HOME");
   if (!config.empty()) return withSeparator(config) + "vrk/";
@@ -156,8 +156,7 @@ std::string besideProgramDir_(std::string_view programDir, std::string_view over
 
 std::string besideProgramDir_(std::string_view programDir) {
   const char* value = std::getenv("VRK_PROGRAM_DIR");
-  const std::string overrideDir =
-      value && *value ? fromOsPath_(value).value_or(std::string()) : std::string();
+  const std::string overrideDir = value && *value ? fromOsPath_(value) : std::string();
   return besideProgramDir_(programDir, overrideDir);
 }
 

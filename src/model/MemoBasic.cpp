@@ -240,7 +240,7 @@ std::string MemoBasic::getTempDir() const {
   std::string dir = modelServices().tempDir;
   if (dir.empty()) {
     const char* env = std::getenv("TMPDIR");
-    if (env && *env) dir = fromOsPath_(env).value_or("");
+    if (env && *env) dir = fromOsPath_(env);
   }
   if (dir.empty()) return "/tmp/";
   if (!isPathSeparatorAt(dir, dir.size() - 1)) dir += '/';

@@ -3,11 +3,10 @@
 // through the bridge; when the user is done, every line left as it was shown
 // keeps the bytes it was stored with, so duplicate codes (ED40 and FA5C show
 // as the same character) and bytes that are no Shift_JIS survive a visit.
-// Only lines the user typed go back through the bridge, and a character
-// Shift_JIS cannot hold is refused instead of replaced.
+// Only lines the user typed go back through the bridge, which keeps every
+// character.
 //
 // Box texts are UTF-8 with "\n" between lines, as the widget gives them back.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +29,8 @@ struct ShownLines {
   void fill_(const StringList& lines, std::string_view boxText);
 
   // The lines of the edited text: the stored bytes of every line the user
-  // left as it was shown, the others through the bridge. nullopt when a typed
-  // character cannot be stored; *refused then names it (offset into text).
-  std::optional<StringList> commit_(std::string_view text, EncodeFailure* refused = nullptr) const;
+  // left as it was shown, the others through the bridge.
+  StringList commit_(std::string_view text) const;
 };
 
 }  // namespace vrk

@@ -47,9 +47,8 @@ std::vector<Entry> readEntries(const std::string& storedPrefix, const fs::path& 
   std::error_code ec;
   fs::directory_iterator it(os, ec);  // "." and ".." are never given
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::optional<std::string> name = fromOsPath_(it->path().filename().string());
-    if (!name) continue;
-    entries.push_back(Entry{storedPrefix + *name, it->path(), kindOf(*it)});
+    entries.push_back(
+        Entry{storedPrefix + fromOsPath_(it->path().filename().string()), it->path(), kindOf(*it)});
   }
   return entries;
 }

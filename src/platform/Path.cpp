@@ -122,7 +122,8 @@ std::string expandFileName_(std::string_view path, std::string_view directory) {
 
 std::string currentDirectory_() {
   std::error_code ec;
-  const std::string cwd = fromOsPath_(std::filesystem::current_path(ec).string()).value_or("/");
+  const std::filesystem::path current = std::filesystem::current_path(ec);
+  const std::string cwd = ec ? std::string("/") : fromOsPath_(current.string());
   return cwd.ends_with('/') ? cwd : cwd + "/";
 }
 
@@ -130,7 +131,7 @@ std::optional<std::string> toOsPath_(std::string_view path) {
   return sjisToUtf8Strict(normalizePath_(path));
 }
 
-std::optional<std::string> fromOsPath_(std::string_view utf8Path) { return utf8ToSjis(utf8Path); }
+std::string fromOsPath_(std::string_view osPath) { return utf8ToSjis(osPath); }
 
 namespace {
 

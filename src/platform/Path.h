@@ -34,12 +34,13 @@ std::string expandFileName_(std::string_view path, std::string_view directory);
 // cannot be named.
 std::string currentDirectory_();
 
-// A stored path as the UTF-8 name the operating system takes; nullopt when a
-// byte of it is not Shift_JIS, so that the caller can report the name.
+// A stored path as the name the operating system takes (UTF-8, and the bytes
+// of a name that is no UTF-8 as they were); nullopt when a byte of it is not
+// Shift_JIS, so that the caller can report the name.
 std::optional<std::string> toOsPath_(std::string_view path);
-// A name from the operating system as stored text; nullopt when the name holds
-// characters Shift_JIS cannot hold.
-std::optional<std::string> fromOsPath_(std::string_view utf8Path);
+// A name from the operating system as stored text: every character kept
+// (platform/SjisBridge.h), so that toOsPath_ gives the same name back.
+std::string fromOsPath_(std::string_view osPath);
 
 // Whether a stored path names anything, a regular file, a folder (links
 // followed). False also when the name cannot be converted.

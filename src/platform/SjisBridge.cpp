@@ -2,7 +2,8 @@
 
 #include <iconv.h>
 
-#include <algorithm>
+#include "text/ForeignChar.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,25 +61,16 @@ void appendUtf8(std::string& out, char32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-// Length of the UTF-8 sequence at i, 0 when it is malformed.
-std::size_t utf8Length(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 2) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return n;
 }
 
 bool isAsciiRun(std::string_view s) {
@@ -87,8 +79,9 @@ bool isAsciiRun(std::string_view s) {
   return true;
 }
 
-// Decodes, keeping invalid bytes as raw-byte code points; counts them.
-std::string decode(std::string_view sjis, std::size_t& rawBytes) {
+// Decodes, keeping invalid bytes as raw-byte code points; counts them. A kept
+// byte of a system name becomes that byte for the system, else U+FFFD.
+std::string decode(std::string_view sjis, std::size_t& rawBytes, bool forSystem) {
   rawBytes = 0;
   if (isAsciiRun(sjis)) return std::string(sjis);
   std::string out;
@@ -96,7 +89,17 @@ std::string decode(std::string_view sjis, std::size_t& rawBytes) {
   std::size_t pos = 0;
   while (pos < sjis.size()) {
     pos += decoder().convert(sjis.data() + pos, sjis.size() - pos, out);
-    if (pos < sjis.size()) {
+    if (pos == sjis.size()) break;
+    if (isForeignCharAt(sjis, pos)) {
+      const char32_t cp = foreignCharAt(sjis, pos);
+      if (cp < kByteEscapeFirst || cp > kByteEscapeLast)
+        appendUtf8(out, cp);
+      else if (forSystem)
+        out += static_cast<char>(cp - 0xDC00);
+      else
+        appendUtf8(out, 0xFFFD);
+      pos += kForeignCharLength;
+    } else {
       appendUtf8(out, kRawBytePlane + static_cast<unsigned char>(sjis[pos]));
       ++pos;
       ++rawBytes;
@@ -107,63 +110,90 @@ std::string decode(std::string_view sjis, std::size_t& rawBytes) {
 
 }  // namespace
 
+std::size_t utf8CharAt_(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c >> 6) != 2) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+bool isRawByteCodePoint(char32_t cp) { return cp >= kRawBytePlane && cp <= kRawBytePlane + 0xFF; }
+
+bool isValidUtf8_(std::string_view text) {
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8CharAt_(text, i, cp);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string sjisToUtf8(std::string_view sjis) {
   std::size_t rawBytes = 0;
-  return decode(sjis, rawBytes);
+  return decode(sjis, rawBytes, false);
 }
 
 std::optional<std::string> sjisToUtf8Strict(std::string_view sjis) {
   std::size_t rawBytes = 0;
-  std::string out = decode(sjis, rawBytes);
+  std::string out = decode(sjis, rawBytes, true);
   if (rawBytes) return std::nullopt;
   return out;
 }
 
-std::optional<std::string> utf8ToSjis(std::string_view utf8, EncodeFailure* failure) {
+std::string utf8ToSjis(std::string_view utf8) {
   if (isAsciiRun(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
+  char32_t cp = 0;
   while (pos < utf8.size()) {
-    // Hand iconv the run up to the next raw-byte code point.
+    // iconv takes the run up to the next byte or character it must not see;
+    // within it, each character CP932 lacks stops it once.
     std::size_t end = pos;
-    char32_t cp = 0;
-    std::size_t length = 0;
-    while (end < utf8.size()) {
-      length = utf8Length(utf8, end, cp);
-      if (length == 0 || (cp >= kRawBytePlane && cp <= kRawBytePlane + 0xFF)) break;
-      end += length;
+    for (std::size_t length; end < utf8.size(); end += length) {
+      length = utf8CharAt_(utf8, end, cp);
+      if (length == 0 || isRawByteCodePoint(cp) || isChangedByCp932_(cp)) break;
     }
-    const std::size_t done = pos + encoder().convert(utf8.data() + pos, end - pos, out);
-    if (done < end) {
-      if (failure) {
-        char32_t bad = 0;
-        const std::size_t badLength = std::max<std::size_t>(1, utf8Length(utf8, done, bad));
-        *failure = {done, std::string(utf8.substr(done, badLength))};
-      }
-      return std::nullopt;
+    while (pos < end) {
+      pos += encoder().convert(utf8.data() + pos, end - pos, out);
+      if (pos == end) break;
+      const std::size_t length = utf8CharAt_(utf8, pos, cp);
+      appendForeignChar(out, cp);
+      pos += length;
     }
-    pos = end;
     if (pos == utf8.size()) break;
-    if (length == 0) {
-      if (failure) *failure = {pos, std::string(utf8.substr(pos, 1))};
-      return std::nullopt;
+    const std::size_t length = utf8CharAt_(utf8, pos, cp);
+    if (length == 0) {  // no UTF-8: the byte is kept for the system
+      appendForeignChar(out, kByteEscapeFirst - 0x80 + static_cast<unsigned char>(utf8[pos]));
+      ++pos;
+    } else if (isRawByteCodePoint(cp)) {
+      out += static_cast<char>(cp - kRawBytePlane);
+      pos += length;
+    } else {  // a character the encoder would turn into another one
+      appendForeignChar(out, cp);
+      pos += length;
     }
-    out += static_cast<char>(cp - kRawBytePlane);
-    pos += length;
   }
   return out;
 }
 
 std::string utf8LiteralToSjis(std::string_view utf8) {
-  EncodeFailure failure;
-  auto converted = utf8ToSjis(utf8, &failure);
-  if (!converted) {
-    std::fprintf(stderr, "literal not representable in CP932 at %zu: %.*s\n", failure.offset,
+  std::string converted = utf8ToSjis(utf8);
+  if (hasForeignChar(converted)) {
+    std::fprintf(stderr, "literal not representable in CP932: %.*s\n",
                  static_cast<int>(utf8.size()), utf8.data());
     std::abort();
   }
-  return *converted;
+  return converted;
 }
 
 }  // namespace vrk

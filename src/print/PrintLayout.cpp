@@ -16,9 +16,9 @@ std::vector<unsigned char> byteClasses(std::string_view line) {
   std::vector<unsigned char> classes(line.size());
   for (std::size_t i = 0; i < line.size();) {
     const std::size_t n = charLengthAt(line, i);
-    if (n == 2) {
-      classes[i] = kLead;
-      classes[i + 1] = kTrail;
+    if (n > 1) {  // a row may end after the last byte only
+      std::fill_n(classes.begin() + static_cast<std::ptrdiff_t>(i), n - 1, kLead);
+      classes[i + n - 1] = kTrail;
     } else {
       classes[i] = static_cast<unsigned char>(line[i]) > 32 ? kOther : kBlank;
     }
@@ -44,14 +44,14 @@ StringList wrapMeasurable(std::string_view line, int width, const PrintMetrics& 
     auto endsOnLead = [&](std::size_t p) { return p > 0 && classes[from + p - 1] == kLead; };
     auto widthOf = [&](std::size_t p) { return metrics.textWidth(rest.substr(0, p)); };
     std::size_t p = std::min(trial, count);
-    if (endsOnLead(p) && p < count) --p;
+    while (endsOnLead(p) && p < count) --p;
     while (p < count && widthOf(p) < width) {
       ++p;
-      if (endsOnLead(p) && p < count) ++p;
+      while (endsOnLead(p) && p < count) ++p;
     }
     while (p > 1 && widthOf(p) > width) {
       --p;
-      if (endsOnLead(p)) --p;
+      while (endsOnLead(p)) --p;
     }
     // Every row takes at least one character, however narrow the column.
     p = std::max(p, charLengthAt(rest, 0));

@@ -211,12 +211,12 @@ class Reader {
         return true;
       case vaUTF8String:
         if (!longLength(n) || !take(n, raw)) return false;
-        out.text = utf8ToSjis(raw).value_or(std::string());
+        out.text = utf8ToSjis(raw);
         return true;
       case vaWString:
       case vaUString:
         if (!longLength(n) || n > (bytes_.size() - at_) / 2 || !take(2 * n, raw)) return false;
-        out.text = utf8ToSjis(utf16ToUtf8(raw)).value_or(std::string());
+        out.text = utf8ToSjis(utf16ToUtf8(raw));
         return true;
       case vaBinary:
         return longLength(n) && take(n, raw);

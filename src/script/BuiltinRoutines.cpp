@@ -1,5 +1,6 @@
 #include "script/BuiltinRoutines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,36 +18,70 @@ int hexValue(char c) {
   return -1;
 }
 
+// The byte offset of script position `units` (0-based, at most the length):
+// bytes count one each, a kept character one for its six bytes.
+std::size_t byteOffsetOf(std::string_view text, std::int64_t units) {
+  std::size_t i = 0;
+  for (std::int64_t counted = 0; counted < units && i < text.size();) {
+    const std::size_t length = charLengthAt(text, i);
+    if (length == kForeignCharLength) {
+      i += length;
+      ++counted;
+      continue;
+    }
+    // A position may fall between the bytes of a double-byte character.
+    const auto take = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(length), units - counted));
+    i += take;
+    counted += static_cast<std::int64_t>(take);
+  }
+  return i;
+}
+
 // Doubles in [-2^63, 2^63) convert to int64 without overflow.
 constexpr double kTwo63 = 9223372036854775808.0;
 
 }  // namespace
 
+std::int64_t pascalLength_(std::string_view text) {
+  std::int64_t length = static_cast<std::int64_t>(text.size());
+  for (std::size_t i = 0; i < text.size(); i += charLengthAt(text, i))
+    if (charLengthAt(text, i) == kForeignCharLength) length -= kForeignCharLength - 1;
+  return length;
+}
+
+std::int64_t pascalPos_(std::string_view needle, std::string_view text) {
+  const std::size_t at = findText_(text, needle);
+  return at == std::string::npos ? 0 : pascalLength_(text.substr(0, at)) + 1;
+}
+
 std::string pascalCopy_(std::string_view text, std::int64_t index, std::int64_t count) {
-  const auto length = static_cast<std::int64_t>(text.size());
+  const std::int64_t length = pascalLength_(text);
   std::int64_t from = index - 1;
   if (from < 0) from = 0;
   if (from >= length || count <= 0) return {};
   if (count > length - from) count = length - from;
-  return std::string(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)));
+  const std::size_t begin = byteOffsetOf(text, from);
+  return std::string(text.substr(begin, byteOffsetOf(text, from + count) - begin));
 }
 
 std::string pascalDelete_(std::string_view text, std::int64_t index, std::int64_t count) {
-  const auto length = static_cast<std::int64_t>(text.size());
+  const std::int64_t length = pascalLength_(text);
   std::string out(text);
   if (index > length || index <= 0 || count <= 0) return out;
   if (count > length - index + 1) count = length - index + 1;
-  out.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+  const std::size_t begin = byteOffsetOf(text, index - 1);
+  out.erase(begin, byteOffsetOf(text, index - 1 + count) - begin);
   return out;
 }
 
 std::string pascalInsert_(std::string_view source, std::string_view text, std::int64_t index) {
   std::string out(text);
   if (source.empty()) return out;
-  const auto length = static_cast<std::int64_t>(text.size());
+  const std::int64_t length = pascalLength_(text);
   if (index <= 0) index = 1;
   if (index > length) index = length + 1;
-  out.insert(static_cast<std::size_t>(index - 1), source);
+  out.insert(byteOffsetOf(text, index - 1), source);
   return out;
 }
 

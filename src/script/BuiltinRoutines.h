@@ -11,6 +11,11 @@
 
 namespace vrk {
 
+// Positions, counts and lengths count bytes, as the Pascal library does, and
+// a character Shift_JIS cannot hold (text/ForeignChar.h) as one.
+std::int64_t pascalLength_(std::string_view text);
+// Pos(Substr, S): 1-based, 0 when absent.
+std::int64_t pascalPos_(std::string_view needle, std::string_view text);
 // Copy(S, Index, Count), 1-based: an Index below 1 counts as 1.
 std::string pascalCopy_(std::string_view text, std::int64_t index, std::int64_t count);
 // Delete(S, Index, Count): S unchanged when Index or Count is outside S.

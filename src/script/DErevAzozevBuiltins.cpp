@@ -138,7 +138,7 @@ void Run::callBuiltIn(const ScriptRoutine& r, const ScriptToken& name, ScriptArg
       break;
     }
     case 0x2003:
-      v.i = static_cast<std::int64_t>(arg(0).strValue.size());
+      v.i = pascalLength_(arg(0).strValue);
       break;
     case 0x2004: {
       const auto flags = static_cast<std::uint32_t>(low32(arg(2).intValue));
@@ -146,8 +146,7 @@ void Run::callBuiltIn(const ScriptRoutine& r, const ScriptToken& name, ScriptArg
       break;
     }
     case 0x2005: {
-      const std::size_t at = findText_(arg(1).strValue, arg(0).strValue);
-      v.i = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+      v.i = pascalPos_(arg(0).strValue, arg(1).strValue);
       break;
     }
     case 0x2006: {

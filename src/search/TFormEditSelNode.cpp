@@ -22,10 +22,8 @@
 namespace vrk {
 namespace {
 
-std::string textOf(const QComboBox& box) { return qStringToSjis(box.currentText()).value_or(""); }
-std::string textOf(const QPlainTextEdit& box) {
-  return qStringToSjis(box.toPlainText()).value_or("");
-}
+std::string textOf(const QComboBox& box) { return qStringToSjis(box.currentText()); }
+std::string textOf(const QPlainTextEdit& box) { return qStringToSjis(box.toPlainText()); }
 
 StringList linesOf(const std::string& text) {
   StringList lines;
@@ -116,9 +114,7 @@ void TFormEditSelNode::putNodes_(const ScanEntries& entries, bool byPosition) {
   fillEntries_(*ListBoxNodes, aNodes);
 }
 
-std::string TFormEditSelNode::statusText() const {
-  return qStringToSjis(StatusBar->text()).value_or("");
-}
+std::string TFormEditSelNode::statusText() const { return qStringToSjis(StatusBar->text()); }
 
 void TFormEditSelNode::status_(std::string_view text) { StatusBar->setText(sjisToQString(text)); }
 

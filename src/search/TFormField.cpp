@@ -25,7 +25,7 @@
 namespace vrk {
 namespace {
 
-std::string textOf(const QComboBox& box) { return qStringToSjis(box.currentText()).value_or(""); }
+std::string textOf(const QComboBox& box) { return qStringToSjis(box.currentText()); }
 
 void remember(QComboBox& box, StringList& history, const std::string& text) {
   pushFrontUnique_(history, text, true);
@@ -126,7 +126,7 @@ TFormField::TFormField(TFormMainBaseVRK& form, QWidget* parent)
   resize(720, 480);
 }
 
-std::string TFormField::statusText() const { return qStringToSjis(StatusBar->text()).value_or(""); }
+std::string TFormField::statusText() const { return qStringToSjis(StatusBar->text()); }
 
 void TFormField::status_(std::string_view text) {
   StatusBar->setText(sjisToQString(text));

@@ -51,9 +51,7 @@ TFormGrep::TFormGrep(QWidget* parent)
   layout->addLayout(buttons);
 }
 
-std::string TFormGrep::keyword() const {
-  return qStringToSjis(ComboBoxKeyWord->currentText()).value_or("");
-}
+std::string TFormGrep::keyword() const { return qStringToSjis(ComboBoxKeyWord->currentText()); }
 
 int TFormGrep::mode() const {
   switch (ComboBoxOption->currentIndex()) {

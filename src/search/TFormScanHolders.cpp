@@ -130,9 +130,7 @@ void TFormScanHolders::build_() {
 
 // --- small parts
 
-std::string TFormScanHolders::statusText() const {
-  return qStringToSjis(StatusBar->text()).value_or("");
-}
+std::string TFormScanHolders::statusText() const { return qStringToSjis(StatusBar->text()); }
 
 void TFormScanHolders::status_(std::string_view text) {
   StatusBar->setText(sjisToQString(text));
@@ -157,7 +155,7 @@ void TFormScanHolders::allParts_(bool flag) {
 }
 
 bool TFormScanHolders::keywordOrWarn_(std::string& keyword) {
-  keyword = qStringToSjis(ComboBoxKeyWord->currentText()).value_or("");
+  keyword = qStringToSjis(ComboBoxKeyWord->currentText());
   if (!keyword.empty()) return true;
   status_("KeyWord is Empty.");
   aForm.services.prompter->ask(BoxKind::Warning, "KeyWord is Empty.", Buttons(Answer::Ok));
@@ -252,7 +250,7 @@ int TFormScanHolders::replace() {
   }
   std::string keyword;
   if (!keywordOrWarn_(keyword)) return -1;
-  const std::string replacement = qStringToSjis(EditReplace->text()).value_or("");
+  const std::string replacement = qStringToSjis(EditReplace->text());
   aForm.UI2Model();
   aList.clear();
   status_("*Replacing* " + keyword + " " + replacement);

@@ -122,9 +122,7 @@ TFormScanNode::TFormScanNode(TFormMainBaseVRK& form, QWidget* parent)
   resize(640, 480);
 }
 
-std::string TFormScanNode::statusText() const {
-  return qStringToSjis(StatusBar->text()).value_or("");
-}
+std::string TFormScanNode::statusText() const { return qStringToSjis(StatusBar->text()); }
 
 void TFormScanNode::status_(std::string_view text) { StatusBar->setText(sjisToQString(text)); }
 
@@ -148,19 +146,6 @@ void TFormScanNode::fillPages_(MemoNode& node) {
   fill(Name, {node.getName()});
 }
 
-std::optional<StringList> TFormScanNode::pageLines_(Page page) {
-  EncodeFailure refused;
-  std::optional<StringList> lines =
-      aShown[page].commit_(aEditors[page]->toPlainText().toStdString(), &refused);
-  if (!lines) {
-    const std::string text =
-        "ERROR: This character cannot be stored: " + utf8ToSjis(refused.character).value_or("?");
-    status_(text);
-    aForm.services.prompter->error(text);
-  }
-  return lines;
-}
-
 int TFormScanNode::set() {
   MemoNode* node = aNode.get();
   if (!node) {
@@ -175,12 +160,10 @@ int TFormScanNode::set() {
     status_("ReadOnly: " + node->getName());
     return -1;
   }
-  // Every page is checked before any is written: a refusal changes nothing.
-  std::array<std::optional<StringList>, kPages> pages;
+  std::array<std::optional<StringList>, kPages> pages;  // only the pages touched
   for (int page = Memo; page < kPages; ++page) {
-    if (aEditors[page]->toPlainText().toStdString() == aShown[page].text) continue;  // untouched
-    pages[page] = pageLines_(static_cast<Page>(page));
-    if (!pages[page]) return -1;
+    const std::string text = aEditors[page]->toPlainText().toStdString();
+    if (text != aShown[page].text) pages[page] = aShown[page].commit_(text);
   }
   // A name is one line: line breaks typed into it are dropped.
   std::string name;
@@ -223,7 +206,7 @@ int TFormScanNode::set() {
 }
 
 int TFormScanNode::grep() {
-  const std::string keyword = qStringToSjis(ComboBoxKeyWord->currentText()).value_or("");
+  const std::string keyword = qStringToSjis(ComboBoxKeyWord->currentText());
   if (keyword.empty()) {
     status_("KeyWord is Empty.");
     aForm.services.prompter->ask(BoxKind::Warning, "KeyWord is Empty.", Buttons(Answer::Ok));
@@ -258,7 +241,7 @@ int TFormScanNode::newNode() {
 }
 
 void TFormScanNode::openFind_(Page page, bool replacing) {
-  const std::string keyword = qStringToSjis(ComboBoxKeyWord->currentText()).value_or("");
+  const std::string keyword = qStringToSjis(ComboBoxKeyWord->currentText());
   if (!keyword.empty()) {
     pushFrontUnique_(aHistory, keyword, true);
     fillHistory_(*ComboBoxKeyWord, aHistory, keyword);
@@ -267,7 +250,7 @@ void TFormScanNode::openFind_(Page page, bool replacing) {
   EditFind->setText(ComboBoxKeyWord->currentText());
   const QString word = aReplaceWords[page]->currentText();
   if (replacing) {
-    const std::string typed = qStringToSjis(word).value_or("");
+    const std::string typed = qStringToSjis(word);
     pushFrontUnique_(aReplaceHistories[page], typed, true);
     fillHistory_(*aReplaceWords[page], aReplaceHistories[page], typed);
   }
@@ -295,8 +278,7 @@ bool TFormScanNode::replaceOne_(Page page, const QString& find, const QString& r
   QPlainTextEdit* editor = aEditors[page];
   const int at = find.isEmpty() ? -1 : editor->toPlainText().indexOf(find, 0, Qt::CaseSensitive);
   if (at < 0) {
-    aForm.services.prompter->error("Could not find \"" + qStringToSjis(find).value_or("") +
-                                   "\" in Memo1.");
+    aForm.services.prompter->error("Could not find \"" + qStringToSjis(find) + "\" in Memo1.");
     return false;
   }
   QTextCursor cursor(editor->document());
@@ -313,8 +295,7 @@ int TFormScanNode::replaceAll_(Page page, const QString& find, const QString& re
   const QString text = editor->toPlainText();
   const int count = static_cast<int>(text.count(find, Qt::CaseSensitive));
   if (count == 0) {
-    aForm.services.prompter->error("Could not find \"" + qStringToSjis(find).value_or("") +
-                                   "\" in Memo1.");
+    aForm.services.prompter->error("Could not find \"" + qStringToSjis(find) + "\" in Memo1.");
     return 0;
   }
   // One edit block, so that one undo takes back the whole replacement.

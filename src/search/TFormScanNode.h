@@ -65,9 +65,6 @@ class TFormScanNode final : public QDialog {
  private:
   void status_(std::string_view text);
   void fillPages_(MemoNode& node);
-  // A page's text as lines, the stored bytes of every line left as shown;
-  // nullopt (with the message) when a typed character cannot be stored.
-  std::optional<StringList> pageLines_(Page page);
 
   TFormMainBaseVRK& aForm;
   WeakRef<MemoNode> aNode;

@@ -26,7 +26,7 @@ std::string AppSettings::getTempDir() const {
   // The fallback must take files: a $TMPDIR that cannot is passed over.
   const char* env = std::getenv("TMPDIR");
   if (env && *env && ::access(env, W_OK | X_OK) == 0) {
-    if (const std::optional<std::string> stored = fromOsPath_(env)) return withSeparator(*stored);
+    return withSeparator(fromOsPath_(env));
   }
   return "/tmp/";
 }

@@ -428,8 +428,7 @@ void MemoHolderUI::showIcon(MemoNodeUI& node) {
 
 int MemoHolderUI::exportList_(StringList& lines, const Clock& clock) const {
   const MemoFile* file = getMemoFile();
-  const std::string program =
-      qStringToSjis(QCoreApplication::applicationFilePath()).value_or(std::string());
+  const std::string program = qStringToSjis(QCoreApplication::applicationFilePath());
   lines.push_back("# " + program + " " + (file ? file->getName() : std::string()) + ":" +
                   getName() + "  " + formatNow_("yyyymmdd hhnnss", clock));
   const std::string mode = unquote_(getModeNodesMngr());

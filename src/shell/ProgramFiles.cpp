@@ -8,8 +8,8 @@
 namespace vrk {
 
 const std::string& programDataDir() {
-  static const std::string dir = programDataDir_(
-      fromOsPath_(QCoreApplication::applicationDirPath().toStdString() + "/").value_or(""));
+  static const std::string dir =
+      programDataDir_(fromOsPath_(QCoreApplication::applicationDirPath().toStdString() + "/"));
   return dir;
 }
 

@@ -29,8 +29,7 @@ constexpr int kAboutWithoutIni = 1800;  // ms
 // The program file's name without directory and extension ("vrk").
 std::string programName() {
   return fromOsPath_(
-             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString())
-      .value_or("vrk");
+      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
 }
 
 // An exception out of an event handler ends the program here, not somewhere
@@ -116,11 +115,10 @@ int _loadINIFile_(TFormMainBaseVRK* form, Prompter& prompter) {
 std::string commandLineOf_(const QStringList& arguments) {
   std::string line;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
-    std::optional<std::string> stored = fromOsPath_(arguments[i].toStdString());
-    if (!stored) continue;
-    if (i == 0 && findCharOf_(*stored, " \t") != std::string::npos) stored = quote_(*stored);
+    std::string stored = fromOsPath_(arguments[i].toStdString());
+    if (i == 0 && findCharOf_(stored, " \t") != std::string::npos) stored = quote_(stored);
     if (!line.empty()) line += ' ';
-    line += *stored;
+    line += stored;
   }
   return line;
 }

@@ -30,7 +30,7 @@ std::int64_t millisecondsOf(const LocalTime& t) {
 std::string userNameFromEnvironment() {
   for (const char* key : {"USERNAME", "USER"}) {
     const char* value = std::getenv(key);
-    if (value && *value) return fromOsPath_(value).value_or(std::string());
+    if (value && *value) return fromOsPath_(value);
   }
   return {};
 }

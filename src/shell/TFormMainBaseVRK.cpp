@@ -38,10 +38,10 @@ namespace {
 constexpr std::string_view kTrush = "Trush";
 
 std::string programPath() {
-  return fromOsPath_(QCoreApplication::applicationFilePath().toStdString()).value_or("vrk");
+  return fromOsPath_(QCoreApplication::applicationFilePath().toStdString());
 }
 
-std::string fromQt(const QString& text) { return qStringToSjis(text).value_or(std::string()); }
+std::string fromQt(const QString& text) { return qStringToSjis(text); }
 
 // The program's icon as the bytes of an ".ico" file.
 std::string programIconBytes() {
@@ -65,8 +65,7 @@ void closeNodeWindow(MemoNode& node) {
 void TFormMainBaseVRK::formCreate() {
   TFormMainBase0007::formCreate();
   aSettings.programDir =
-      besideProgramDir_(fromOsPath_(QCoreApplication::applicationDirPath().toStdString() + "/")
-                            .value_or(std::string("./")));
+      besideProgramDir_(fromOsPath_(QCoreApplication::applicationDirPath().toStdString() + "/"));
   setAcceptDrops(true);  // files dragged from the desktop
 }
 

@@ -50,7 +50,7 @@ bool isMemoFileExtension(const std::string& extension) {
 }
 
 std::string programFile() {
-  return fromOsPath_(QCoreApplication::applicationFilePath().toStdString()).value_or("vrk");
+  return fromOsPath_(QCoreApplication::applicationFilePath().toStdString());
 }
 
 }  // namespace
@@ -432,12 +432,7 @@ StringList TFormMainBaseVRK::droppedFiles_(const QMimeData& data) {
   StringList paths;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
-    const std::string local = url.toLocalFile().toStdString();
-    if (const std::optional<std::string> stored = fromOsPath_(local))
-      paths.push_back(*stored);
-    else
-      messageDoing_("Failure: the name cannot be stored: " +
-                    (qStringToSjis(url.fileName()).value_or("?")));
+    paths.push_back(fromOsPath_(url.toLocalFile().toStdString()));
   }
   return paths;
 }

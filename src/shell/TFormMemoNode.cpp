@@ -101,9 +101,7 @@ void TFormMemoNode::showNode_(MemoNode* node) {
 
 void TFormMemoNode::showMessage_(std::string_view text) { aStatus->setText(sjisToQString(text)); }
 
-std::string TFormMemoNode::statusText() const {
-  return qStringToSjis(aStatus->text()).value_or("?");
-}
+std::string TFormMemoNode::statusText() const { return qStringToSjis(aStatus->text()); }
 
 bool TFormMemoNode::eventFilter(QObject* watched, QEvent* event) {
   if (watched == aStatus && event->type() == QEvent::MouseButtonPress) aStatus->clear();
@@ -143,7 +141,7 @@ void TFormMemoNode::saveAs() {
     MemoBasic lines;
     lines.aMemo = {};
     for (const QString& line : aFrame->memoEditor()->toPlainText().split(QLatin1Char('\n')))
-      lines.aMemo.push_back(qStringToSjis(line).value_or(std::string()));
+      lines.aMemo.push_back(qStringToSjis(line));
     result = lines.saveContent_(*path);
   }
   showMessage_(result >= 0 ? "Done: SaveAs " + *path : "ERROR: SaveAs " + *path);

@@ -244,17 +244,15 @@ void TFrameBraceTree::changed_(std::string_view message) {
 void TFrameBraceTree::itemChanged_(QTreeWidgetItem* item) {
   const std::string stored = bytesOf(item);
   if (item->text(0) == sjisToQString(stored)) return;  // the bytes stay as they were
-  const std::optional<std::string> bytes = qStringToSjis(item->text(0));
+  const std::string bytes = qStringToSjis(item->text(0));
   const QSignalBlocker blocker(aTree);
-  if (isReadOnly() || !bytes || trim_(*bytes) == "{" || trim_(*bytes) == "}") {
+  if (isReadOnly() || trim_(bytes) == "{" || trim_(bytes) == "}") {
     putBytes(item, stored);
-    if (!isReadOnly())
-      aFrame.message_(bytes ? "Cancel: a brace alone would change the blocks"
-                            : "Cancel: the text has characters Shift_JIS cannot hold");
+    if (!isReadOnly()) aFrame.message_("Cancel: a brace alone would change the blocks");
     return;
   }
-  putBytes(item, *bytes);
-  changed_("Edit TreeNode " + *bytes);
+  putBytes(item, bytes);
+  changed_("Edit TreeNode " + bytes);
 }
 
 // --- the menu's commands

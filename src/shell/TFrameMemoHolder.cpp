@@ -218,9 +218,7 @@ int TFrameMemoHolder::showNodeInList_(MemoNode* node) {
   return index;
 }
 
-std::string TFrameMemoHolder::statusText() const {
-  return qStringToSjis(aStatus->text()).value_or("?");
-}
+std::string TFrameMemoHolder::statusText() const { return qStringToSjis(aStatus->text()); }
 
 void TFrameMemoHolder::mouseCursor_(const QCursor& cursor) {
   setCursor(cursor);
@@ -488,13 +486,8 @@ void TFrameMemoHolder::nameCommand_(NameCommand command) {
       if (renamed.empty()) return;
       break;
     case NameCommand::Paste: {
-      QString bad;
-      const std::optional<std::string> text =
-          qStringToSjis(QGuiApplication::clipboard()->text(), &bad);
-      if (!text)
-        return message_("ERROR: This character cannot be stored: " +
-                        qStringToSjis(bad).value_or("?"));
-      const std::optional<std::string> pasted = pastedName_(*text);
+      const std::optional<std::string> pasted =
+          pastedName_(qStringToSjis(QGuiApplication::clipboard()->text()));
       if (!pasted) return message_("Do not rename empty characters.");
       renamed = *pasted;
       break;

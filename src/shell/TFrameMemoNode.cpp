@@ -360,9 +360,9 @@ bool TFrameMemoNode::commitMemo_(MemoNode& node) {
   if (aMemoShown != MemoShown::Own) return false;
   const std::string text = boxUtf8_(aMemo);
   if (text == shownMemo.text) return false;
-  std::optional<StringList> lines = commitBox_(shownMemo, text);
-  if (!lines || *lines == node.aMemo) return false;
-  node.aMemo = std::move(*lines);
+  StringList lines = shownMemo.commit_(text);
+  if (lines == node.aMemo) return false;
+  node.aMemo = std::move(lines);
   shownMemo.fill_(node.aMemo, text);
   if (node.getField_("FlagLink") == "\"true\"" && !isBlank_(node.getFilename()))
     message_("WARNING: FlagLink=\"true\": this memo is not saved with the MemoHolder. Filename=" +
@@ -380,9 +380,9 @@ bool TFrameMemoNode::commitComment_(MemoNode& node) {
     shownComment.fill_({}, text);
     return true;
   }
-  std::optional<StringList> lines = commitBox_(shownComment, text);
-  if (!lines || (node.aComment && *lines == *node.aComment)) return false;
-  node.aComment = std::move(*lines);
+  StringList lines = shownComment.commit_(text);
+  if (node.aComment && lines == *node.aComment) return false;
+  node.aComment = std::move(lines);
   shownComment.fill_(*node.aComment, text);
   return true;
 }
@@ -390,21 +390,11 @@ bool TFrameMemoNode::commitComment_(MemoNode& node) {
 bool TFrameMemoNode::commitFields_(MemoNode& node) {
   const std::string text = boxUtf8_(aFields);
   if (text == shownFields.text) return false;
-  std::optional<StringList> lines = commitBox_(shownFields, text);
-  if (!lines || *lines == node.aFields) return false;
-  node.aFields = std::move(*lines);
+  StringList lines = shownFields.commit_(text);
+  if (lines == node.aFields) return false;
+  node.aFields = std::move(lines);
   shownFields.fill_(node.aFields, text);
   return true;
-}
-
-std::optional<StringList> TFrameMemoNode::commitBox_(const ShownLines& shown,
-                                                     std::string_view text) {
-  EncodeFailure refused;
-  std::optional<StringList> lines = shown.commit_(text, &refused);
-  if (!lines)
-    message_("ERROR: This character cannot be stored: " +
-             utf8ToSjis(refused.character).value_or("?"));
-  return lines;
 }
 
 bool TFrameMemoNode::commitName_(MemoNode& node) {
@@ -535,21 +525,20 @@ void TFrameMemoNode::dropFiles_(QPlainTextEdit* box, const StringList& paths) {
     return;
   }
   const bool comment = box == aComment;
-  std::optional<StringList> lines = commitBox_(comment ? shownComment : shownFields, boxUtf8_(box));
-  if (!lines) return;
+  StringList lines = (comment ? shownComment : shownFields).commit_(boxUtf8_(box));
   if (comment) {
     std::string message;
-    if (dropFileIntoComment_(*lines, paths.front(), &message) < 0) {
+    if (dropFileIntoComment_(lines, paths.front(), &message) < 0) {
       message_(message);
       return;
     }
     setCommentExpanded_(true);
   } else {
-    dropLinkIntoFields_(*lines, paths.front());
+    dropLinkIntoFields_(lines, paths.front());
     setFieldsExpanded_(true);
   }
   // An ordinary edit: it reaches the node with the next commit.
-  box->setPlainText(QString::fromStdString(boxText_(*lines)));
+  box->setPlainText(QString::fromStdString(boxText_(lines)));
 }
 
 void TFrameMemoNode::wheelEvent(QWheelEvent* event) {

@@ -192,8 +192,6 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   void showMemoText_(const StringList& lines, MemoShown whose);
   void showWeb_(MemoNode& node);
   void fillBox_(QPlainTextEdit* box, ShownLines& shown, const StringList& lines);
-  // The box's lines against those shown; a refusal is told to the user.
-  std::optional<StringList> commitBox_(const ShownLines& shown, std::string_view text);
   void applyReadOnly();
   void showCaret_(QPlainTextEdit* editor, bool toStatus);
   bool commitMemo_(MemoNode& node);

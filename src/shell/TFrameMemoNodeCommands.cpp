@@ -55,7 +55,7 @@ void TFrameMemoNode::insertText_(QPlainTextEdit* editor, const QString& text) {
   QTextCursor cursor = editor->textCursor();
   QString selected = cursor.selectedText();
   selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  if (!selected.trimmed().isEmpty()) aUndoText = qStringToSjis(selected).value_or(aUndoText);
+  if (!selected.trimmed().isEmpty()) aUndoText = qStringToSjis(selected);
   const int start = cursor.selectionStart();
   cursor.insertText(text);
   cursor.setPosition(start);
@@ -64,7 +64,7 @@ void TFrameMemoNode::insertText_(QPlainTextEdit* editor, const QString& text) {
 }
 
 std::string TFrameMemoNode::clipboardText() const {
-  return qStringToSjis(QApplication::clipboard()->text()).value_or(std::string());
+  return qStringToSjis(QApplication::clipboard()->text());
 }
 
 void TFrameMemoNode::setClipboardText_(std::string_view text) {
@@ -74,7 +74,7 @@ void TFrameMemoNode::setClipboardText_(std::string_view text) {
 std::string TFrameMemoNode::selectedText_(QPlainTextEdit* editor) const {
   QString text = editor->textCursor().selectedText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return qStringToSjis(text).value_or(std::string());
+  return qStringToSjis(text);
 }
 
 bool TFrameMemoNode::editSelectedLines_(const std::function<bool(StringList&)>& edit) {
@@ -108,10 +108,8 @@ bool TFrameMemoNode::editLinesIn_(QPlainTextEdit* editor,
     message_("Not selected");
     return false;
   }
-  const std::optional<std::string> text = qStringToSjis(selected);
-  if (!text) return false;  // the editor holds only what the bridge gave it
   StringList lines;
-  bytesToLines_(*text, lines);
+  bytesToLines_(qStringToSjis(selected), lines);
   if (!edit(lines)) return false;
   std::string result;
   for (std::size_t i = 0; i < lines.size(); ++i) result += (i ? "\n" : "") + lines[i];
@@ -124,18 +122,17 @@ std::string TFrameMemoNode::editorText_(QPlainTextEdit* editor) const {
   const ShownLines& shown = editor == aMemo      ? shownMemo
                             : editor == aComment ? shownComment
                                                  : shownFields;
-  const std::optional<StringList> lines = shown.commit_(boxUtf8_(editor));
-  if (!lines) return {};
+  const StringList lines = shown.commit_(boxUtf8_(editor));
   std::string text;
-  for (std::size_t i = 0; i < lines->size(); ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";
-    text += (*lines)[i];
+    text += lines[i];
   }
   return text;
 }
 
 std::string TFrameMemoNode::caretLine_(QPlainTextEdit* editor) const {
-  return qStringToSjis(editor->textCursor().block().text()).value_or(std::string());
+  return qStringToSjis(editor->textCursor().block().text());
 }
 
 void TFrameMemoNode::replaceCaretLine_(QPlainTextEdit* editor, std::string_view line, bool remove) {
@@ -190,12 +187,7 @@ void TFrameMemoNode::renameByDialog() {
   dialog.setOwner_(form);
   dialog.putObject_(node);
   if (dialog.exec() != QDialog::Accepted || !getNode()) return;
-  const std::optional<std::string> text = dialog.getNameText();
-  if (!text) {
-    message_("ERROR: This character cannot be stored in a name.");
-    return;
-  }
-  const std::string name = trim_(*text);
+  const std::string name = trim_(dialog.getNameText());
   if (name.empty()) {
     message_("Do not rename Empty characters.");
     return;
@@ -288,7 +280,7 @@ void TFrameMemoNode::pasteMemoIntoComment() {
   if (aComment->isReadOnly()) return;
   const QString memo = aMemo->toPlainText();
   insertText_(aComment, memo);
-  message_("Paste Memo  size=" + std::to_string(qStringToSjis(memo).value_or("").size()));
+  message_("Paste Memo  size=" + std::to_string(qStringToSjis(memo).size()));
 }
 
 void TFrameMemoNode::copyParts_(CopyParts parts) {

@@ -45,9 +45,7 @@ QUrl fileUrlOf(std::string_view path) {
   return QUrl::fromLocalFile(QString::fromStdString(os.value_or(std::string(path))));
 }
 
-std::string storedText(const QString& text) {
-  return utf8ToSjis(text.toStdString()).value_or(text.toStdString());
-}
+std::string storedText(const QString& text) { return utf8ToSjis(text.toStdString()); }
 
 QPushButton* button(QWidget* parent, const char* caption, QHBoxLayout* layout) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);

@@ -13,8 +13,8 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view needle, b
   for (std::size_t i = 0; i < needle.size();) {
     const std::size_t length = charLengthAt(text, at + i);
     if (i + length > needle.size()) return false;  // would end inside a double-byte character
-    if (length == 2) {
-      if (text.compare(at + i, 2, needle.substr(i, 2)) != 0) return false;
+    if (length > 1) {
+      if (text.compare(at + i, length, needle.substr(i, length)) != 0) return false;
     } else if (ignoreCase ? lowerByte(text[at + i]) != lowerByte(needle[i])
                           : text[at + i] != needle[i]) {
       return false;
@@ -34,15 +34,33 @@ std::string mapSingleBytes(std::string_view text, char (*map)(char)) {
 
 }  // namespace
 
+namespace {
+
 // Read backwards: the byte before a run of lead-range bytes ends a character
 // (as a single byte or as a trail), and the run pairs off from there, so at
-// starts a character when the run before it is even. Only the run is read,
+// starts a byte or pair when the run before it is even. Only the run is read,
 // not the whole text before it.
-bool isCharBoundary(std::string_view text, std::size_t at) {
-  if (at == text.size()) return true;  // a lead byte at the very end stands alone
+bool isPairBoundary(std::string_view text, std::size_t at) {
   std::size_t run = 0;
   while (run < at && isLeadByte(static_cast<unsigned char>(text[at - 1 - run]))) ++run;
   return run % 2 == 0;
+}
+
+// Whether a kept character of six bytes (three pairs) starts two or four
+// bytes before a pair boundary at `at`, so that `at` lies inside it.
+bool isInsideForeignChar(std::string_view text, std::size_t at) {
+  for (std::size_t back : {std::size_t(2), std::size_t(4)})
+    if (at >= back && at - back + kForeignCharLength <= text.size() &&
+        isForeignCharAt(text, at - back) && isPairBoundary(text, at - back))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool isCharBoundary(std::string_view text, std::size_t at) {
+  if (at == text.size()) return true;  // a lead byte at the very end stands alone
+  return isPairBoundary(text, at) && !isInsideForeignChar(text, at);
 }
 
 std::string trimLeft_(std::string_view text) {

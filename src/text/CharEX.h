@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ForeignChar.h"
+
 namespace vrk {
 
 // First byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
@@ -14,10 +16,13 @@ constexpr bool isLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-// Length in bytes of the character starting at i: 2 for a lead byte followed by
-// another byte, else 1. Inline, since character-aware loops call it per character.
+// Length in bytes of the character starting at i: 6 for a character code page
+// 932 cannot hold (text/ForeignChar.h), 2 for a lead byte followed by another
+// byte, else 1. Inline, since character-aware loops call it per character.
 inline std::size_t charLengthAt(std::string_view text, std::size_t i) {
-  return isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (!isLeadByte(c) || i + 1 == text.size()) return 1;
+  return c == kForeignLead && isForeignCharAt(text, i) ? kForeignCharLength : 2;
 }
 
 // A lead byte whose next byte cannot be a trail byte (below 0x40, where every

@@ -5,6 +5,7 @@
 
 #include "text/ByteBlock.h"
 #include "text/CharEX.h"
+#include "text/ForeignChar.h"
 
 namespace vrk {
 namespace {
@@ -13,14 +14,16 @@ constexpr auto npos = std::string_view::npos;
 
 thread_local std::size_t droppedHalfChars = 0;
 
-// Whether any of the 16 bytes at `at` (at > 0) is an entity character or a
-// byte below 0x40 after a lead byte, which may end half a character.
+// Whether any of the 16 bytes at `at` (at > 0) is an entity character, a byte
+// below 0x40 after a lead byte, which may end half a character, or the lead
+// byte of a kept character.
 bool needsLookAt(const char* at, bool quotes) {
   const ByteBlock bytes = loadByteBlock(at);
   const ByteBlock before = loadByteBlock(at - 1);
   const auto afterLead =
       ((before >= 0x81) & (before <= 0x9F)) | ((before >= 0xE0) & (before <= 0xFC));
-  auto look = (bytes == '&') | (bytes == '<') | (bytes == '>') | ((bytes < 0x40) & afterLead);
+  auto look = (bytes == '&') | (bytes == '<') | (bytes == '>') | ((bytes < 0x40) & afterLead) |
+              (bytes == kForeignLead);
   if (quotes) look |= bytes == '"';
   return anyLane(look);
 }
@@ -46,7 +49,8 @@ std::string_view entityOf(unsigned char c, bool quotes) {
 // the runs between them are appended whole, sixteen bytes at a time tested
 // for one. Half a character (a lead byte before one of them, or at the end)
 // would claim the byte after it in every reader, the closing quote or "<BR/>"
-// included: it is dropped, being no text.
+// included: it is dropped, being no text. A character code page 932 cannot
+// hold is written as its reference.
 class EntityWriter {
  public:
   EntityWriter(std::string& out, std::string_view text, bool quotes)
@@ -67,16 +71,26 @@ class EntityWriter {
   // What needsLookAt tests, byte by byte.
   bool needsLook(std::size_t i) const {
     const unsigned char c = static_cast<unsigned char>(text_[i]);
+    if (c == kForeignLead) return true;
     if (c >= 0x40) return false;
     return c == '&' || c == '<' || c == '>' || c == '"' ||
            (i > 0 && isLeadByte(static_cast<unsigned char>(text_[i - 1])));
   }
   void lookBetween(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
-      if (needsLook(i)) lookAt(i);
+      if (i >= done_ && needsLook(i)) lookAt(i);
   }
-  // A byte below 0x40, at i > 0 unless it is the first.
+  // A byte below 0x40, at i > 0 unless it is the first, or a kept
+  // character's lead byte.
   void lookAt(std::size_t i) {
+    if (static_cast<unsigned char>(text_[i]) == kForeignLead) {
+      if (isForeignCharAt(text_, i) && isCharBoundary(text_, i)) {
+        out_.append(text_.substr(done_, i - done_));
+        appendCharReference(out_, foreignCharAt(text_, i));
+        done_ = i + kForeignCharLength;
+      }
+      return;
+    }
     if (i > 0) dropHalfBefore(i);
     const std::string_view entity = entityOf(static_cast<unsigned char>(text_[i]), quotes_);
     if (entity.empty()) return;
@@ -85,7 +99,8 @@ class EntityWriter {
   }
   // Half a character: a lead byte before at (> 0) that starts a character.
   void dropHalfBefore(std::size_t at) {
-    if (!isLeadByte(static_cast<unsigned char>(text_[at - 1])) || !isCharBoundary(text_, at - 1))
+    if (at - 1 < done_ || !isLeadByte(static_cast<unsigned char>(text_[at - 1])) ||
+        !isCharBoundary(text_, at - 1))
       return;
     out_.append(text_.substr(done_, at - 1 - done_));
     done_ = at;
@@ -117,7 +132,7 @@ std::size_t findUnquotedDelimiter(std::string_view text, std::string_view delimi
                                   std::size_t from) {
   char closing = '\0';
   for (std::size_t i = from; i < text.size(); i += charLengthAt(text, i)) {
-    if (charLengthAt(text, i) == 2) continue;
+    if (charLengthAt(text, i) > 1) continue;
     const char c = text[i];
     if (closing != '\0') {
       if (c == closing) closing = '\0';
@@ -255,7 +270,8 @@ std::string unescapeXML_(std::string_view text) {
       {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
   if (text.find('&') == npos) return std::string(text);
   // One pass, left to right: no replacement can make or break another entity,
-  // so this equals replacing each entity in turn. "&" is never a trail byte,
+  // so this equals replacing each entity in turn. A character reference gives
+  // its character (text/ForeignChar.h); a malformed one stays text. "&" is never a trail byte,
   // but a lead byte before it claims it. Runs between entities go over whole,
   // from one "&" to the next.
   std::string out;
@@ -264,6 +280,17 @@ std::string unescapeXML_(std::string_view text) {
   for (std::size_t at = text.find('&'); at != npos; at = text.find('&', at)) {
     if (!isCharBoundary(text, at)) {  // the lead byte before it claims it
       ++at;
+      continue;
+    }
+    if (at + 1 < text.size() && text[at + 1] == '#') {
+      if (const std::optional<CharReference> ref = charReferenceAt(text, at)) {
+        out.append(text.substr(run, at - run));
+        appendCodePoint(out, ref->codePoint);
+        at += ref->length;
+        run = at;
+      } else {
+        ++at;
+      }
       continue;
     }
     // The entities differ in their first letter (lower-cased by setting 0x20).

@@ -118,11 +118,11 @@ std::string fmAppDataDir_() {
   for (const char* name : {"VRK_APPDATA", "XDG_CONFIG_HOME"}) {
     const char* value = std::getenv(name);
     if (value && *value) {
-      if (auto stored = fromOsPath_(value)) return *stored;
+      return fromOsPath_(value);
     }
   }
   const char* home = std::getenv("HOME");
-  return fromOsPath_(std::string(home ? home : "") + "/.config").value_or("/.config");
+  return fromOsPath_(std::string(home ? home : "") + "/.config");
 }
 
 std::string parameterXML_(std::string_view workFile, std::string_view templateFile) {

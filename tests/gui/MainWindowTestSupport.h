@@ -121,12 +121,12 @@ class MainWindowFixture : public ::testing::Test {
   MemoHolder& holder(int index) { return *file().holderAt_(index); }
   std::string message() const { return panelText(2); }
   std::string panelText(int panel) const {
-    return qStringToSjis(form->StatusPanels[panel]->text()).value_or("?");
+    return qStringToSjis(form->StatusPanels[panel]->text());
   }
   StringList logLines() {
     StringList lines;
     for (const QString& line : form->getLogMemo()->toPlainText().split('\n'))
-      if (!line.isEmpty()) lines.push_back(qStringToSjis(line).value_or("?"));
+      if (!line.isEmpty()) lines.push_back(qStringToSjis(line));
     return lines;
   }
   bool logHas(std::string_view text) {

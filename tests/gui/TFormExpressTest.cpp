@@ -70,9 +70,7 @@ class ExpressTest : public MainWindowFixture {
     EXPECT_EQ(readFile(makerIni), kMakerIni);
     EXPECT_FALSE(std::filesystem::exists(makerIni + ".bak"));
   }
-  std::string editorText() {
-    return qStringToSjis(form->getMemoEditor()->toPlainText()).value_or("?");
-  }
+  std::string editorText() { return qStringToSjis(form->getMemoEditor()->toPlainText()); }
 
   MemoNode* block = nullptr;
   std::string makerIni;
@@ -170,7 +168,7 @@ TEST_F(ExpressTest, TheSixButtons) {
     QPushButton* button = express.button_(caption);
     EXPECT_NE(button, nullptr) << caption;
     if (button) button->click();
-    return qStringToSjis(express.statusText()).value_or("?");
+    return qStringToSjis(express.statusText());
   };
 
   EXPECT_EQ(click("Set Maker.ini"), "Done: Set Maker.ini " + makerIni);

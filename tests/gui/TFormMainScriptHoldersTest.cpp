@@ -24,7 +24,7 @@ class TFormMainScriptHolders : public MainWindowFixture {
   StringList tabNames() {
     StringList names;
     for (int i = 0; i < form->TabControl1->count(); ++i)
-      names.push_back(qStringToSjis(form->TabControl1->tabText(i)).value_or("?"));
+      names.push_back(qStringToSjis(form->TabControl1->tabText(i)));
     return names;
   }
   std::string current() { return form->getCurHolder()->getName(); }
@@ -216,7 +216,7 @@ TEST_F(TFormMainScriptHolders, CsvExportThenImportGivesTheSameFields) {
     StringList list;
     for (const QString& line :
          form->getMemoEditor()->textCursor().selectedText().split(QChar::ParagraphSeparator))
-      list.push_back(qStringToSjis(line).value_or("?"));
+      list.push_back(qStringToSjis(line));
     return list;
   }();
   ASSERT_EQ(text.size(), 5u);

@@ -30,11 +30,11 @@ class TFormMainScriptHost : public ::testing::Test {
   }
   MemoFileUI& file() { return *form->getFile(); }
   MemoHolder& holder(int index) { return *file().holderAt_(index); }
-  std::string message() const { return qStringToSjis(form->StatusPanels[2]->text()).value_or("?"); }
+  std::string message() const { return qStringToSjis(form->StatusPanels[2]->text()); }
   StringList logLines() {
     StringList lines;
     for (const QString& line : form->getLogMemo()->toPlainText().split('\n'))
-      if (!line.isEmpty()) lines.push_back(qStringToSjis(line).value_or("?"));
+      if (!line.isEmpty()) lines.push_back(qStringToSjis(line));
     return lines;
   }
   int countInLog(std::string_view text) {
@@ -68,7 +68,7 @@ class TFormMainScriptHost : public ::testing::Test {
   TFrameMemoNode& editor() {
     return dynamic_cast<TFrameMemoNode&>(form->getFrameMemoHolder()->nodeEditor());
   }
-  std::string box(QPlainTextEdit* edit) { return qStringToSjis(edit->toPlainText()).value_or("?"); }
+  std::string box(QPlainTextEdit* edit) { return qStringToSjis(edit->toPlainText()); }
   MemoNode* find(MemoHolder& h, std::string_view name) {
     for (int i = 0; i < h.countOfNodes(); ++i)
       if (h.nodeAt_(i)->getName() == name) return h.nodeAt_(i);
@@ -402,8 +402,8 @@ TEST_F(TFormMainScriptHost, ListsGoToTheSelection) {
   form->Model2UI();
   QPlainTextEdit* memo = editor().memoEditor();
   const auto selection = [&] {
-    return qStringToSjis(memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'))
-        .value_or("?");
+    return qStringToSjis(
+        memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n'));
   };
   EXPECT_EQ(form->UINodesList2SEL(), 0);
   EXPECT_EQ(selection(), "n1\nn2");

@@ -30,7 +30,7 @@ class TFormNameTest : public MainWindowFixture {
     QPushButton* button = dialog->button_(group, caption);
     EXPECT_NE(button, nullptr) << caption;
     if (button) button->click();
-    return dialog->getNameText().value_or("?");
+    return dialog->getNameText();
   }
   TFormName* dialog = nullptr;
 };

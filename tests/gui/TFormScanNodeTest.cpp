@@ -87,12 +87,13 @@ TEST_F(TFormScanNodeTest, SetWritesBackOnlyWhatWasChanged) {
   EXPECT_TRUE(h.flagChanged);
   EXPECT_EQ(window.statusText(), "*Done Set* count=3 " + node->getName());
 
-  // Refused, and nothing written: a character Shift_JIS cannot hold, an
-  // empty name, a read-only node.
+  // A character Shift_JIS cannot hold is kept.
   window.editor_(TFormScanNode::Memo)->setPlainText(QString::fromUtf8("ok\n\U0001F600"));
-  EXPECT_EQ(window.set(), -1);
-  EXPECT_EQ(node->aMemo, (StringList{stored, "xyz"}));
+  EXPECT_EQ(window.set(), 1);
+  EXPECT_EQ(node->aMemo, (StringList{"ok", "\x86\x88\x85\x9C\x85\x8C"}));
   window.update_(node);
+
+  // Refused, and nothing written: an empty name, a read-only node.
   window.editor_(TFormScanNode::Name)->setPlainText(" ");
   EXPECT_EQ(window.set(), -1);
   EXPECT_EQ(window.statusText(), "Do not rename Empty characters.");
@@ -100,7 +101,7 @@ TEST_F(TFormScanNodeTest, SetWritesBackOnlyWhatWasChanged) {
   node->putReadOnly_(true);
   window.editor_(TFormScanNode::Memo)->setPlainText("changed");
   EXPECT_EQ(window.set(), -1);
-  EXPECT_EQ(node->aMemo, (StringList{stored, "xyz"}));
+  EXPECT_EQ(node->aMemo, (StringList{"ok", "\x86\x88\x85\x9C\x85\x8C"}));
 }
 
 TEST_F(TFormScanNodeTest, GroupTreeAndSelFieldOnlyShowAndHide) {

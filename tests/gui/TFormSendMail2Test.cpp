@@ -163,7 +163,7 @@ TEST_F(TFormSendMail2Test, RefusalsAndFailuresAreNeverSuccess) {
     window->edit_("SMTPServer")->setText(peer.address());
     const QString result = send();
     EXPECT_TRUE(result.startsWith(c.result)) << c.what << ": " << result.toStdString();
-    EXPECT_TRUE(logHas("Send Mail: " + qStringToSjis(c.result).value_or("?"))) << c.what;
+    EXPECT_TRUE(logHas("Send Mail: " + qStringToSjis(c.result))) << c.what;
     // The RSET is on its way when the window shows the refusal.
     QElapsedTimer waited;
     waited.start();

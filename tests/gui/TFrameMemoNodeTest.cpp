@@ -79,12 +79,23 @@ TEST_F(TFrameMemoNodeTest, AVisitKeepsEveryByteAndStampsNothing) {
   EXPECT_TRUE(current().flagChanged);
 }
 
-TEST_F(TFrameMemoNodeTest, ACharacterShiftJISCannotHoldIsRefused) {
+TEST_F(TFrameMemoNodeTest, CharactersShiftJISCannotHoldAreKeptInEveryBox) {
   MemoNode& node = show("n", {"kept"});
-  setMemo(QStringLiteral("kept \U0001F600"));
+  const QString typed = QStringLiteral("Budget 100\u20AC caf\u00E9 \U0001F600 \uD55C");
+  const std::string stored = qStringToSjis(typed);
+  setMemo("kept\n" + typed);
+  editor().commentEditor()->setPlainText(typed);
+  editor().fieldsEditor()->setPlainText("Note=\"" + typed + "\"");
+  editor().putNameLine_(stored);
   form->UI2Model();
-  EXPECT_EQ(node.aMemo, StringList{"kept"});
-  EXPECT_NE(message().find("ERROR: This character cannot be stored"), std::string::npos);
+  EXPECT_EQ(node.aMemo, (StringList{"kept", stored}));
+  EXPECT_EQ(node.aComment, StringList{stored});
+  EXPECT_EQ(node.getField_("Note"), "\"" + stored + "\"");
+  EXPECT_EQ(node.getName(), stored);
+  EXPECT_TRUE(current().flagChanged);
+  EXPECT_EQ(message().find("ERROR"), std::string::npos);
+  form->Model2UI();
+  EXPECT_EQ(editor().memoEditor()->toPlainText(), "kept\n" + typed);
 }
 
 TEST_F(TFrameMemoNodeTest, AnEmptyNameIsRefusedAndANewOneGoesThroughTheHolder) {
@@ -517,7 +528,7 @@ TEST_F(TFrameMemoNodeTest, FieldLineCommandsActOnTheCaretsLine) {
   fields->appendPlainText(QStringLiteral("no equals sign"));
   fields->setFocus();
   QClipboard* clipboard = QApplication::clipboard();
-  const auto clip = [&] { return qStringToSjis(clipboard->text()).value_or("?"); };
+  const auto clip = [&] { return qStringToSjis(clipboard->text()); };
 
   fields->moveCursor(QTextCursor::Start);
   editor().copyFieldPart_(TFrameMemoNode::FieldPart::Key);

@@ -177,7 +177,9 @@ TEST(MailReader, CharsetsOfBodies) {
   EXPECT_EQ(mailTextToSjis_("\x1B$BI=\x1B(B", "iso-2022-jp"), sj("表"));
   EXPECT_EQ(mailTextToSjis_("\xA4\xA2", "EUC-JP"), sj("あ"));
   EXPECT_EQ(mailTextToSjis_("\x95\x5C", "Shift_JIS"), sj("表"));
-  EXPECT_EQ(mailTextToSjis_("\xE8\xA1\xA8\xF0\x9F\x98\x80", "utf-8"), sj("表〓"));
+  // A character Shift_JIS cannot hold is kept (as the bridge keeps it).
+  EXPECT_EQ(mailTextToSjis_("\xE8\xA1\xA8\xF0\x9F\x98\x80", "utf-8"), utf8ToSjis("表😀"));
+  EXPECT_EQ(mailTextToSjis_("caf\xE9", "iso-8859-1"), utf8ToSjis("café"));
   EXPECT_EQ(mailTextToSjis_("\xFF", "utf-8"), sj("〓"));
   EXPECT_EQ(mailTextToSjis_("\xA7", "iso-8859-1"), sj("§"));
   EXPECT_EQ(mailTextToSjis_("\x04\x30", "UTF-16BE"), sj("а"));  // Cyrillic a, in CP932

@@ -64,15 +64,16 @@ TEST(ShownLines, CommitsKeepTheBytesOfEveryLineLeftAsShown) {
   }
 }
 
-TEST(ShownLines, ACharacterShiftJISCannotHoldIsRefusedAndNamed) {
+TEST(ShownLines, ACharacterShiftJISCannotHoldIsKeptAndShownAgain) {
   const StringList stored{"kept", kNec};
   ShownLines shown;
   shown.fill_(stored, boxText_(stored));
-  EncodeFailure refused;
-  EXPECT_EQ(shown.commit_("kept\n" + kKou + "\nab" + kEmoji + "c", &refused), std::nullopt);
-  EXPECT_EQ(refused.character, kEmoji);
-  EXPECT_EQ(refused.offset, 11u);  // "kept\n", three bytes, "\n", "ab"
-  // A line the user left alone is never refused, only one typed.
+  const std::string typed = "kept\n" + kKou + "\nab" + kEmoji + "c \xE2\x82\xAC";  // 😀, €
+  const StringList committed = shown.commit_(typed);
+  ASSERT_EQ(committed.size(), 3u);
+  EXPECT_EQ(committed[1], kNec);  // left alone: its own bytes
+  EXPECT_EQ(boxText_(committed), typed);
+  // A line the user left alone keeps its bytes, only one typed is converted.
   EXPECT_EQ(shown.commit_("kept!\n" + kKou), (StringList{"kept!", kNec}));
 }
 

@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sjis;
 
+// 😀.txt as stored: a character Shift_JIS cannot hold, kept.
+const std::string kEmojiName = "\x86\x88\x85\x9C\x85\x8C.txt";
+
 class DirectoryWalkTest : public ::testing::Test {
  protected:
   // top/a.txt  top/.hidden  top/表.txt  top/😀.txt  top/e/
@@ -53,10 +56,10 @@ class DirectoryWalkTest : public ::testing::Test {
 
 TEST_F(DirectoryWalkTest, FilesOfOneDirectory) {
   StringList lines{"kept"};
-  EXPECT_EQ(listDirFiles_(lines, top_), 3);
+  EXPECT_EQ(listDirFiles_(lines, top_), 4);
   lines.erase(lines.begin());
-  EXPECT_EQ(sorted(lines),
-            sorted({top_ + "/.hidden", top_ + "/a.txt", top_ + "/" + kHyo + ".txt"}));
+  EXPECT_EQ(sorted(lines), sorted({top_ + "/.hidden", top_ + "/a.txt", top_ + "/" + kHyo + ".txt",
+                                   top_ + "/" + kEmojiName}));
 
   // A directory ending in a separator gets none added.
   lines.clear();
@@ -72,10 +75,11 @@ TEST_F(DirectoryWalkTest, FilesOfTheTreeDepthFirst) {
   bool breakFlag = false;
   int pumped = 0;
   StringList lines;
-  EXPECT_EQ(listFiles_(lines, top_, breakFlag, [&] { ++pumped; }), 6);
+  EXPECT_EQ(listFiles_(lines, top_, breakFlag, [&] { ++pumped; }), 7);
   const std::string sub = top_ + "/sub/";
-  EXPECT_EQ(sorted(lines), sorted({top_ + "/.hidden", top_ + "/a.txt", top_ + "/" + kHyo + ".txt",
-                                   sub + "b.txt", sub + "gone", sub + "deep/c.txt"}));
+  EXPECT_EQ(sorted(lines),
+            sorted({top_ + "/.hidden", top_ + "/a.txt", top_ + "/" + kHyo + ".txt",
+                    top_ + "/" + kEmojiName, sub + "b.txt", sub + "gone", sub + "deep/c.txt"}));
   // The files below sub come in one run: sub was walked when it was met.
   const auto first = std::find_if(lines.begin(), lines.end(),
                                   [&](const std::string& l) { return l.starts_with(sub); });

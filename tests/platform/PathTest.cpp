@@ -12,7 +12,7 @@ TEST(PathTest, SplitsAtEitherSeparatorButNeverAtATrailByte) {
       {"C:\\memo\\a.mxh", "a.mxh", "C:\\memo\\", ".mxh"},
       {"/home/u/b.tar.gz", "b.tar.gz", "/home/u/", ".gz"},
       {"dir/\x95\x5C.txt", "\x95\x5C.txt", "dir/", ".txt"},  // 表 ends in 0x5C
-      {"\x83\x5C\\x", "x", "\x83\x5C\\", ""},                 // ソ then a real separator
+      {"\x83\x5C\\x", "x", "\x83\x5C\\", ""},                // ソ then a real separator
       {"C:name", "name", "C:", ""},
       {"noext", "noext", "", ""},
       {"a.d/noext", "noext", "a.d/", ""},
@@ -45,11 +45,15 @@ TEST(PathTest, ExpandResolvesDotSteps) {
   EXPECT_EQ(expandFileName_("x", "C:\\w"), "C:/w/x");
 }
 
-TEST(PathTest, OsNamesAreUtf8AndUnconvertibleNamesAreReported) {
+TEST(PathTest, OsNamesAreUtf8AndEveryNameComesBack) {
   EXPECT_EQ(toOsPath_("memo\\\x95\x5C.mxh"), std::string("memo/\xE8\xA1\xA8.mxh"));
-  EXPECT_EQ(toOsPath_("bad\xFF"), std::nullopt);
+  EXPECT_EQ(toOsPath_("bad\xFF"), std::nullopt);  // a stored byte that is no Shift_JIS
   EXPECT_EQ(fromOsPath_("/tmp/\xE8\xA1\xA8"), std::string("/tmp/\x95\x5C"));
-  EXPECT_EQ(fromOsPath_("/tmp/\xF0\x9F\x98\x80"), std::nullopt);
+  // Names of any characters, and a name in another encoding, byte for byte.
+  for (const std::string os :
+       {"/home/M\xC3\xBCller/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80",
+        "/tmp/caf\xE9.txt"})
+    EXPECT_EQ(toOsPath_(fromOsPath_(os)), os);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST(PosixProcessRunnerTest, WatchedRunKeepsOutputAndExitCodes) {
       {"printf 'a\\r\\nb\\n'; printf 'err\\n' >&2; printf c", 0, {"a", "b", "err", "c"}},
       {"echo out; exit 3", 3, {"out"}},
       {"kill -TERM $$", 128 + SIGTERM, {}},
-      // UTF-8 becomes Shift_JIS; what CP932 lacks a numeric reference
+      // UTF-8 becomes Shift_JIS, every character kept
       {"printf '\\343\\201\\202\\n'", 0, {"\x82\xA0"}},
-      {"printf 'x\\360\\237\\230\\200y\\n'", 0, {"x&#128512;y"}},
+      {"printf 'x\\360\\237\\230\\200y\\n'", 0, {"x\x86\x88\x85\x9C\x85\x8Cy"}},  // 😀 kept
       // bytes that are no UTF-8 (Shift_JIS already) stay as they are
       {"printf '\\225\\134\\n'", 0, {"\x95\x5C"}},
   };

@@ -134,5 +134,21 @@ TEST(BuiltinRoutines, AgreeWithFreePascal) {
     EXPECT_GT(countOf[r], 0) << r;
 }
 
+TEST(BuiltinRoutines, AKeptCharacterCountsAsOnePosition) {
+  // 5€表 holds 1 + 1 + 2 positions; the kept character is never cut.
+  const std::string euro = "\x86\x80\x85\xC2\x85\xF2";
+  const std::string hyo = "\x95\x5C";
+  const std::string text = "5" + euro + hyo;
+  EXPECT_EQ(pascalLength_(text), 4);
+  EXPECT_EQ(pascalPos_(hyo, text), 3);
+  EXPECT_EQ(pascalPos_(euro, text), 2);
+  EXPECT_EQ(pascalCopy_(text, 2, 1), euro);
+  EXPECT_EQ(pascalCopy_(text, 2, 3), euro + hyo);
+  EXPECT_EQ(pascalCopy_(text, 3, 1), hyo.substr(0, 1));  // bytes of a double-byte one, as ever
+  EXPECT_EQ(pascalDelete_(text, 2, 1), "5" + hyo);
+  EXPECT_EQ(pascalInsert_("x", text, 3), "5" + euro + "x" + hyo);
+  EXPECT_EQ(pascalInsert_("x", text, 9), text + "x");
+}
+
 }  // namespace
 }  // namespace vrk

@@ -62,7 +62,7 @@ TEST(DErevAzozevHost, FunctionsAndHostErrors) {
   rig.script.RealFuncParam = [](const std::string&, int, const ScriptArguments& a, int&,
                                 double& result) { result = a.at(0).realValue / 2; };
   rig.script.ErrorProc = [](int code, std::string& message) {
-    message = code == -1 ? *utf8ToSjis("ユーザー定義手続き/関数の内部エラーです。") : "";
+    message = code == -1 ? utf8ToSjis("ユーザー定義手続き/関数の内部エラーです。") : "";
   };
   EXPECT_EQ(rig.run("Print(UIGetName + IntToStr(Twice(21)) + FloatToStr(Half(3)))"),
             "node310142"

@@ -94,7 +94,7 @@ struct ScriptRig {
   // the message.
   std::string run(const std::string& utf8) {
     script.Source.clear();
-    const std::string sjis = *utf8ToSjis(utf8);
+    const std::string sjis = utf8ToSjis(utf8);
     for (std::size_t start = 0;;) {
       const std::size_t end = sjis.find('\n', start);
       script.Source.push_back(sjis.substr(start, end - start));

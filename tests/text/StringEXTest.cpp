@@ -111,7 +111,7 @@ TEST(StringEXTest, UnescapeDecodesFiveEntitiesInOnePassEach) {
       {"&amp;lt;", "&lt;"},
       {"&amp;amp;", "&amp;"},
       {"&Lt;&GT;&QuOt;&NBSP;x", "<>\" x"},
-      {"&copy; &#38;", "&copy; &#38;"},
+      {"&copy; &#38;", "&copy; &"},
       {"a<b", "a<b"},
       // A lead byte takes the "&" after it; a pair of them does not.
       {"\x83&amp;", "\x83&amp;"},

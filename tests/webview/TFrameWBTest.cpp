@@ -45,9 +45,7 @@ std::string fixturePage() {
 
 class TFrameWBTest : public WebViewFixture {
  protected:
-  std::string status() {
-    return qStringToSjis(getFormWB(*form)->statusPanel()->text()).value_or("?");
-  }
+  std::string status() { return qStringToSjis(getFormWB(*form)->statusPanel()->text()); }
 };
 
 TEST_P(TFrameWBTest, LinksAreTheAnchorsVrkToolLinksLists) {

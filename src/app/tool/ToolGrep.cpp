@@ -71,22 +71,17 @@ int runGrep(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: vrk-tool grep MEMOFILE KEYWORD [--ignore-case] [--holder NAME]\n");
     return kExitError;
   }
-  const std::optional<std::string> keyword = utf8ToSjis(parsed.keyword);
-  if (!keyword) return fail("the keyword has a character Shift_JIS cannot hold");
-  if (keyword->empty()) return fail("the keyword is empty");
+  const std::string keyword = utf8ToSjis(parsed.keyword);
+  if (keyword.empty()) return fail("the keyword is empty");
   std::optional<std::string> holderName;
-  if (parsed.holder) {
-    holderName = utf8ToSjis(*parsed.holder);
-    if (!holderName) return fail("the holder name has a character Shift_JIS cannot hold");
-  }
-  const std::optional<std::string> path = fromOsPath_(parsed.file);
-  if (!path) return fail("cannot name " + parsed.file + " in Shift_JIS");
+  if (parsed.holder) holderName = utf8ToSjis(*parsed.holder);
+  const std::string path = fromOsPath_(parsed.file);
 
   MemoFile file;
   StringList errors;
-  const std::string ext = lowerCase_(extractFileExt_(*path));
+  const std::string ext = lowerCase_(extractFileExt_(path));
   if (ext == ".mxa" || ext == ".mxv") {
-    if (readMemoFile_(file, *path, errors) != 0) {
+    if (readMemoFile_(file, path, errors) != 0) {
       for (const std::string& line : errors) fail(sjisToUtf8(line));
       return fail("cannot read the memo file " + parsed.file);
     }
@@ -109,7 +104,7 @@ int runGrep(const std::vector<std::string>& args) {
       failed = true;
       continue;
     }
-    hits += grepHolder(holder, *keyword, parsed.ignoreCase);
+    hits += grepHolder(holder, keyword, parsed.ignoreCase);
   }
   std::cout.flush();
   if (!holderFound) return fail("no holder named " + *parsed.holder);

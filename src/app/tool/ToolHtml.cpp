@@ -64,13 +64,8 @@ int runExportHtml(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
-  const std::optional<std::string> holderName = utf8ToSjis(parsed.plain[1]);
-  const std::optional<std::string> out = fromOsPath_(parsed.plain[2]);
-  if (!holderName || !out) {
-    std::fprintf(stderr, "vrk-tool: %s cannot be named in Shift_JIS\n",
-                 holderName ? parsed.plain[2].c_str() : parsed.plain[1].c_str());
-    return kExitUsage;
-  }
+  const std::string holderName = utf8ToSjis(parsed.plain[1]);
+  const std::string out = fromOsPath_(parsed.plain[2]);
   std::optional<FixedClock> clock;
   if (parsed.time) clock.emplace(*parsed.time);
   const ScopedModelServices scope(
@@ -79,7 +74,7 @@ int runExportHtml(const std::vector<std::string>& args) {
   StringList written;
   const int result =
       withOpenedInput(parsed.plain[0], errors, [&](MemoFile& file, MemoHolder* lone) {
-        MemoHolder* holder = lone ? lone : file.findHolder_(*holderName);
+        MemoHolder* holder = lone ? lone : file.findHolder_(holderName);
         if (!holder) {
           std::fprintf(stderr, "vrk-tool: no holder named %s\n", parsed.plain[1].c_str());
           return kExitUsage;
@@ -96,10 +91,10 @@ int runExportHtml(const std::vector<std::string>& args) {
         else
           makeHolderHTML_(*holder, lines);
         std::string why;
-        if (saveHTMLLines_(lines, *out, &why) != 0)
+        if (saveHTMLLines_(lines, out, &why) != 0)
           errors.push_back(why);
         else
-          written.push_back(*out);
+          written.push_back(out);
         return 0;
       });
   if (result != 0) return result;

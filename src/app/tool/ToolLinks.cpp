@@ -21,8 +21,7 @@ int runLinks(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   // The page's address: the file's absolute path, as stored text.
-  const std::string path =
-      expandFileName_(fromOsPath_(args[0]).value_or(args[0]), currentDirectory_());
+  const std::string path = expandFileName_(fromOsPath_(args[0]), currentDirectory_());
   StringList links;
   listPageLinks_(page, fileUrl_(path), links);
   for (const std::string& link : links) std::cout << link << '\n';

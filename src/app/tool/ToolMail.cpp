@@ -102,13 +102,13 @@ int mailOf(const MemoNode& node, const std::optional<std::string>& server) {
 
 int runMail(const std::vector<std::string>& args) {
   if (args.size() != 3 && !(args.size() == 5 && args[3] == "--send")) return usage();
-  const std::optional<std::string> holderName = utf8ToSjis(args[1]);
-  const std::optional<std::string> nodeName = utf8ToSjis(args[2]);
+  const std::string holderName = utf8ToSjis(args[1]);
+  const std::string nodeName = utf8ToSjis(args[2]);
   StringList errors;
   const int result = withOpenedInput(args[0], errors, [&](MemoFile& file, MemoHolder*) {
-    MemoHolder* holder = holderName ? file.findHolder_(*holderName) : nullptr;
+    MemoHolder* holder = file.findHolder_(holderName);
     if (!holder) return failed("no holder named " + args[1]);
-    MemoNode* node = nodeName ? holder->findNode_(*nodeName) : nullptr;
+    MemoNode* node = holder->findNode_(nodeName);
     if (!node) return failed("no node named " + args[2] + " in " + args[1]);
     return mailOf(*node, args.size() == 5 ? std::optional(args[4]) : std::nullopt);
   });
@@ -144,12 +144,7 @@ int runMail2Node(const std::vector<std::string>& args) {
   StringList errors;
   WrittenAttachments written;
   if (!folder.empty()) {
-    const std::optional<std::string> stored = fromOsPath_(folder);
-    if (!stored) {
-      std::fprintf(stderr, "vrk-tool: the folder name cannot be stored: %s\n", folder.c_str());
-      return kExitUsage;
-    }
-    written = writeMailAttachments_(mail.attachments, *stored);
+    written = writeMailAttachments_(mail.attachments, fromOsPath_(folder));
     errors = written.errors;
   }
   MemoHolder holder;

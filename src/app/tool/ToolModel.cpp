@@ -41,7 +41,7 @@ class ScratchFolder {
     // The model's temporary directory: the TempDir setting, $TMPDIR or /tmp/.
     std::string pattern = toOsPath_(MemoBasic().getTempDir()).value_or("/tmp/") + "vrk-tool-XXXXXX";
     if (::mkdtemp(pattern.data()))
-      path_ = fromOsPath_(pattern).value_or("");
+      path_ = fromOsPath_(pattern);
     else
       why_ = "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
   }
@@ -100,12 +100,6 @@ int cannotOpen(const std::string& message) {
 int lose(StringList& errors, const std::string& why) {
   errors.push_back(why);
   return kExitIncomplete;
-}
-
-std::optional<std::string> storedArg(const std::string& arg) {
-  std::optional<std::string> stored = fromOsPath_(arg);
-  if (!stored) complain("cannot name " + arg + " in Shift_JIS");
-  return stored;
 }
 
 // Looks for the file's Holder element in text fed piece by piece.
@@ -257,10 +251,9 @@ int openPackage(const std::string& source, const std::string& logical, const std
 // Reads any of the formats, also wrapped in ".z" (unwrapped into the scratch
 // folder rather than beside the input).
 int openInput(const std::string& arg, const ScratchFolder& scratch, Opened& in) {
-  const std::optional<std::string> stored = storedArg(arg);
-  if (!stored) return kExitUsage;
+  const std::string stored = fromOsPath_(arg);
   if (scratch.path().empty()) return cannotOpen(scratch.why());
-  std::string logical = *stored, source = *stored;
+  std::string logical = stored, source = stored;
   if (lowerExt(logical) == ".z") {
     logical.resize(logical.size() - 2);
     source = scratch.path() + extractFileName_(logical);
@@ -512,8 +505,7 @@ int runConvert(const std::vector<std::string>& args) {
   if (parsed.seed) rng.emplace(*parsed.seed);
   const ScopedModelServices scope(ModelServices{clock ? &*clock : nullptr, rng ? &*rng : nullptr,
                                                 nullptr, nullptr, modelServices().tempDir});
-  const std::optional<std::string> out = storedArg(parsed.files[1]);
-  if (!out) return kExitUsage;
+  const std::string out = fromOsPath_(parsed.files[1]);
   const ScratchFolder scratch;
   Opened in;
   if (const int failed = openInput(parsed.files[0], scratch, in)) return failed;
@@ -523,7 +515,7 @@ int runConvert(const std::vector<std::string>& args) {
     return kExitIncomplete;
   }
   StringList written;
-  if (writeOutput(in, *out, written) < 0) {
+  if (writeOutput(in, out, written) < 0) {
     std::fprintf(stderr, "vrk-tool: cannot convert %s to %s: not a format it can be written as\n",
                  parsed.files[0].c_str(), parsed.files[1].c_str());
     return kExitUsage;
@@ -541,15 +533,14 @@ int runUnpack(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: vrk-tool unpack PACKAGE.maz DIR\n");
     return kExitUsage;
   }
-  const std::optional<std::string> package = storedArg(args[0]);
-  const std::optional<std::string> folder = storedArg(args[1]);
-  if (!package || !folder) return kExitUsage;
+  const std::string package = fromOsPath_(args[0]);
+  const std::string folder = fromOsPath_(args[1]);
   UnpackedPackage parts;
   StringList errors;
   std::string why;
   // Without a person to ask, an existing file is never replaced. The parts
   // are new files: one sync at the end, not one per part.
-  switch (unpackPackage_(*package, *folder, nullptr, parts, &why, UnpackSync::AtEnd)) {
+  switch (unpackPackage_(package, folder, nullptr, parts, &why, UnpackSync::AtEnd)) {
     case 0:
       break;
     case -1:

@@ -68,13 +68,6 @@ StringList linesOf(const MemoNode& node, const std::string& holderName) {
   return {"     " + holderName + " : " + node.getName()};
 }
 
-// A name of the command line in Shift_JIS.
-std::optional<std::string> sjisArg(const std::string& utf8) {
-  std::optional<std::string> sjis = utf8ToSjis(utf8);
-  if (!sjis) std::fprintf(stderr, "vrk-tool: cannot name %s in Shift_JIS\n", utf8.c_str());
-  return sjis;
-}
-
 }  // namespace
 
 int runPrint(const std::vector<std::string>& args) {
@@ -86,19 +79,19 @@ int runPrint(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   std::optional<std::string> holderName, nodeName;
-  if (a.hasHolder && !(holderName = sjisArg(a.holder))) return kExitUsage;
-  if (a.hasNode && !(nodeName = sjisArg(a.node))) return kExitUsage;
+  if (a.hasHolder) holderName = utf8ToSjis(a.holder);
+  if (a.hasNode) nodeName = utf8ToSjis(a.node);
 
   StringList errors;
   TStringsPrinter settings;
   if (a.hasSettings) {
-    const std::optional<std::string> stored = fromOsPath_(a.settings);
-    if (!stored || !isFile_(*stored)) {
+    const std::string stored = fromOsPath_(a.settings);
+    if (!isFile_(stored)) {
       std::fprintf(stderr, "vrk-tool: cannot open %s\n", a.settings.c_str());
       return kExitUsage;
     }
-    if (loadPrinterSettings_(*stored, kPrintIniSection, kPrintIniKey, settings) < 0)
-      errors.push_back("settings read only in part (corrupt stream): " + *stored);
+    if (loadPrinterSettings_(stored, kPrintIniSection, kPrintIniKey, settings) < 0)
+      errors.push_back("settings read only in part (corrupt stream): " + stored);
   }
 
   // Printing needs a GUI application; no display is needed.

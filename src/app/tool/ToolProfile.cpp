@@ -31,19 +31,14 @@ int runProfile(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: vrk-tool profile FILE get|set|del SECTION KEY [VALUE]\n");
     return kExitUsage;
   }
-  const std::optional<std::string> path = fromOsPath_(args[0]);
-  const std::optional<std::string> section = utf8ToSjis(args[2]);
-  const std::optional<std::string> key = utf8ToSjis(args[3]);
-  std::optional<std::string> value;
-  if (set) value = utf8ToSjis(args[4]);
-  if (!path || !section || !key || (set && !value)) {
-    std::fprintf(stderr, "a name or value cannot be written in Shift_JIS\n");
-    return kExitUsage;
-  }
+  const std::string path = fromOsPath_(args[0]);
+  const std::string section = utf8ToSjis(args[2]);
+  const std::string key = utf8ToSjis(args[3]);
+  const std::string value = set ? utf8ToSjis(args[4]) : std::string();
   std::string error;
   if (get) {
     std::optional<std::string> found;
-    if (readProfileValue_(*path, *section, *key, found, &error) != 0) return fail(error);
+    if (readProfileValue_(path, section, key, found, &error) != 0) return fail(error);
     if (!found) {
       std::fprintf(stderr, "not found: [%s] %s\n", args[2].c_str(), args[3].c_str());
       return kExitNotFound;
@@ -53,8 +48,8 @@ int runProfile(const std::vector<std::string>& args) {
     return 0;
   }
   const std::optional<std::string_view> edit =
-      set ? std::optional<std::string_view>(*value) : std::nullopt;
-  if (writeProfileValue_(*path, *section, *key, edit, &error) < 0) return fail(error);
+      set ? std::optional<std::string_view>(value) : std::nullopt;
+  if (writeProfileValue_(path, section, key, edit, &error) < 0) return fail(error);
   return 0;
 }
 

@@ -59,8 +59,8 @@ int runRunScript(const std::vector<std::string>& args) {
   }
   StringList script;
   if (!readTextLines(scriptFile, script)) return kExitUsage;
-  const std::optional<std::string> stored = fromOsPath_(memoFile);
-  if (!stored || !isFile_(*stored)) {
+  const std::string stored = fromOsPath_(memoFile);
+  if (!isFile_(stored)) {
     std::fprintf(stderr, "vrk-tool: cannot open %s\n", memoFile.c_str());
     return kExitUsage;
   }
@@ -81,7 +81,7 @@ int runRunScript(const std::vector<std::string>& args) {
   form->aAutoexecAnswer = flagTrust;  // autoexec scripts run only when trusted
 
   int result = 0;
-  if (form->_loadMemoFile_(*stored) != 0) {
+  if (form->_loadMemoFile_(stored) != 0) {
     std::fprintf(stderr, "vrk-tool: cannot read %s\n", memoFile.c_str());
     result = kExitIncomplete;
   } else if (const auto error = form->runOnPP1_(script)) {

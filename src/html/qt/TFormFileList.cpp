@@ -34,8 +34,7 @@ StringList linesOf(const QPlainTextEdit& edit) {
   StringList lines;
   const QString text = edit.toPlainText();
   if (text.isEmpty()) return lines;
-  for (const QString& line : text.split('\n'))
-    lines.push_back(qStringToSjis(line).value_or(std::string()));
+  for (const QString& line : text.split('\n')) lines.push_back(qStringToSjis(line));
   return lines;
 }
 
@@ -240,8 +239,7 @@ void TFormFileList::dropEvent(QDropEvent* event) {
   StringList paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
-    if (const std::optional<std::string> path = fromOsPath_(url.toLocalFile().toStdString()))
-      paths.push_back(*path);
+    paths.push_back(fromOsPath_(url.toLocalFile().toStdString()));
   }
   event->acceptProposedAction();
   aForm.guard_("FileList drop", [this, &paths] { dropFiles_(paths); });

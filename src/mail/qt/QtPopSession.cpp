@@ -148,8 +148,7 @@ void QtPopSession::readLines() {
 }
 
 void QtPopSession::lost(const QString& why) {
-  if (dialogue_)
-    dialogue_->closed(qStringToSjis(why).value_or(std::string("the connection ended")));
+  if (dialogue_) dialogue_->closed(qStringToSjis(why));
   closeSocket();
   deliver();
 }

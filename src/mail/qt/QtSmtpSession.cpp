@@ -116,8 +116,7 @@ void QtSmtpSession::readLines() {
 }
 
 void QtSmtpSession::lost(const QString& why) {
-  if (dialogue_)
-    dialogue_->closed(qStringToSjis(why).value_or(std::string("the connection ended")));
+  if (dialogue_) dialogue_->closed(qStringToSjis(why));
   closeSocket();
   finishMailIfDone();
 }

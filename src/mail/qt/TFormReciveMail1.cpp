@@ -24,7 +24,7 @@ constexpr const char* kFieldNames[] = {"POP3Server", "POP3Security", "UserID", "
 // What "Set Holder" and "Set MemoFile" write; never the password.
 constexpr const char* kServerFields[] = {"POP3Server", "POP3Security", "UserID"};
 
-std::string sjisOf(const QString& text) { return qStringToSjis(text).value_or(std::string()); }
+std::string sjisOf(const QString& text) { return qStringToSjis(text); }
 
 // The unquoted value of the holder's field, else the memo file's.
 std::string fieldOf(const MemoHolder* holder, std::string_view key) {

@@ -27,7 +27,7 @@ constexpr const char* kFieldNames[] = {"SMTPServer", "SMTPSecurity", "SMTPUser",
 constexpr const char* kAddressFields[] = {"SMTPServer", "SMTPSecurity", "SMTPUser", "To",    "CC",
                                           "BCC",        "From",         "ReplyTo",  "UserID"};
 
-std::string sjisOf(const QString& text) { return qStringToSjis(text).value_or(std::string()); }
+std::string sjisOf(const QString& text) { return qStringToSjis(text); }
 
 QString textOfLines(const StringList& lines) {
   QStringList texts;

@@ -53,13 +53,7 @@ Answer askBox(const QString& title, const Prompt& question) {
 // refused with a message rather than mangled.
 Reply chosenPath(const QString& path) {
   if (path.isEmpty()) return {};
-  const std::optional<std::string> stored = fromOsPath_(path.toStdString());
-  if (!stored) {
-    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("vrk"),
-                         QStringLiteral("This name cannot be stored: ") + path);
-    return {};
-  }
-  return Reply{Answer::Ok, *stored, -1};
+  return Reply{Answer::Ok, fromOsPath_(path.toStdString()), -1};
 }
 
 QString osPath(const std::string& stored) {
@@ -140,12 +134,7 @@ Reply QtPrompter::prompt(const Prompt& question) {
                                       question.secret ? QLineEdit::Password : QLineEdit::Normal,
                                       sjisToQString(question.initial), &ok);
       if (!ok) return {};
-      const std::optional<std::string> stored = qStringToSjis(text);
-      if (!stored) {
-        QMessageBox::warning(parent, title_, QStringLiteral("This text cannot be stored: ") + text);
-        return {};
-      }
-      return Reply{Answer::Ok, *stored, -1};
+      return Reply{Answer::Ok, qStringToSjis(text), -1};
     }
     case Prompt::Kind::OpenFile:
       return chosenPath(QFileDialog::getOpenFileName(parent, title, osPath(question.initial),
@@ -176,13 +165,7 @@ Reply QtPrompter::prompt(const Prompt& question) {
       if (question.size > 0) proposed.setPointSize(question.size);
       const QFont chosen = QFontDialog::getFont(&ok, proposed, parent, title);
       if (!ok) return {};
-      const std::optional<std::string> name = qStringToSjis(chosen.family());
-      if (!name) {
-        QMessageBox::warning(parent, title_,
-                             QStringLiteral("This font name cannot be stored: ") + chosen.family());
-        return {};
-      }
-      return Reply{Answer::Ok, *name, -1, 0, chosen.pointSize()};
+      return Reply{Answer::Ok, qStringToSjis(chosen.family()), -1, 0, chosen.pointSize()};
     }
   }
   return {};

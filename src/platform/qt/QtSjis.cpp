@@ -11,12 +11,9 @@ QString sjisToQString(std::string_view sjis) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::optional<std::string> qStringToSjis(const QString& text, QString* bad) {
+std::string qStringToSjis(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  EncodeFailure failure;
-  auto sjis = utf8ToSjis(std::string_view(utf8.constData(), utf8.size()), &failure);
-  if (!sjis && bad) *bad = QString::fromStdString(failure.character);
-  return sjis;
+  return utf8ToSjis(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 }  // namespace vrk

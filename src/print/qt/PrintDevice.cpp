@@ -73,15 +73,15 @@ TStringsPrinterInfo printerInfoOf_(QPrinter* printer) {
   if (!printer) return info;
   const QString name = printer->printerName();
   if (!name.isEmpty())
-    info.printerName = qStringToSjis(name).value_or(info.printerName);
+    info.printerName = qStringToSjis(name);
   else if (printer->outputFormat() == QPrinter::PdfFormat)
-    info.printerName = qStringToSjis(printer->outputFileName()).value_or(info.printerName);
+    info.printerName = qStringToSjis(printer->outputFileName());
   const QPageSize size = printer->pageLayout().pageSize();
   const int code = size.windowsId();
   info.paperCode = code > 0 ? code : kPaperCodeA4;
   const QSizeF mm = size.size(QPageSize::Millimeter);
   if (size.isValid() && mm.width() > 0) {
-    info.paperName = qStringToSjis(size.name()).value_or(info.paperName);
+    info.paperName = qStringToSjis(size.name());
     info.paperWidth = static_cast<int>(std::lround(mm.width()));
     info.paperHeight = static_cast<int>(std::lround(mm.height()));
   } else {

@@ -284,8 +284,8 @@ TStringsPrinter TFormStringsPrint::settings() const {
   s.setFooterAlign_(
       static_cast<TStringsPrinterHeaderAlign>(std::max(0, aFooterAlign->checkedId())));
   // A character Shift_JIS cannot hold keeps the stored text.
-  s.setHeader_(qStringToSjis(aHeader->text()).value_or(s.header()));
-  s.setFooter_(qStringToSjis(aFooter->text()).value_or(s.footer()));
+  s.setHeader_(qStringToSjis(aHeader->text()));
+  s.setFooter_(qStringToSjis(aFooter->text()));
   s.setLineNumber_(aLineNumber->isChecked());
   s.setPageOption_(static_cast<TStringsPrinterPageOption>(std::max(0, aPageOption->checkedId())));
   s.setRangeOption_(static_cast<TStringsPrinterRangeOption>(std::max(0, aRange->checkedId())));
@@ -298,8 +298,7 @@ TStringsPrinter TFormStringsPrint::settings() const {
   s.setLastLine_(aLastLine->value());
   s.setFirstLineNumber_(aFirstLineNumber->value());
   TStringsPrinterFont font = s.font();
-  if (aFontName->currentIndex() >= 0)
-    font.name = qStringToSjis(aFontName->currentText()).value_or(font.name);
+  if (aFontName->currentIndex() >= 0) font.name = qStringToSjis(aFontName->currentText());
   font.size = aFontSize->value();
   s.setFont_(font);
   return s;
