@@ -111,7 +111,7 @@ int attachFile(MemoBasic& record, const std::string& path, const AttachRow& row)
 // The bytes replaced are below 0x40, where no trail byte lies.
 void appendAttributeKey(std::string& out, std::string_view key) {
   const std::size_t from = out.size();
-  out.append(key);
+  out.append(foreignCharsAsReferences_(key));
   for (std::size_t i = from; i < out.size(); ++i) {
     const char c = out[i];
     if (isBlankByte(static_cast<unsigned char>(c)) || c == '\'' || c == '"' || c == '>')

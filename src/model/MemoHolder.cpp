@@ -46,7 +46,7 @@ LocalTime fieldTime(std::string_view raw) {
 bool isSafeRaw(std::string_view raw) {
   if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"' ||
       std::count(raw.begin(), raw.end(), '"') % 2 != 0 ||
-      raw.find_first_of("&\r\n") != std::string_view::npos)
+      raw.find_first_of("&\r\n") != std::string_view::npos || hasForeignChar(raw))
     return false;
   bool quoted = false;
   for (std::size_t i = 0; i < raw.size(); i += charLengthAt(raw, i)) {

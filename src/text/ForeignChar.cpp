@@ -65,11 +65,26 @@ bool isReferenceAfterAmps(std::string_view text, std::size_t from) {
   return from < text.size() && text[from] == '#' && plainReferenceAt(text, from - 1);
 }
 
+// Every kept character as its reference; with `keepLiteral`, an "&" that
+// starts a literal reference (after any "amp;") gets one more "amp;".
+std::string withReferences(std::string_view text, bool keepLiteral) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = charLengthAt(text, i);
+    if (length == kForeignCharLength)
+      appendCharReference(out, foreignCharAt(text, i));
+    else if (keepLiteral && text[i] == '&' && isReferenceAfterAmps(text, i + 1))
+      out += "&amp;";
+    else
+      out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
-// The characters glibc's CP932 encoder maps to the code of another one, so
-// that they would come back changed (¥ as "\", 〜 as ～): kept as characters
-// of their own instead. A test holds this list against the converter.
 bool isChangedByCp932_(char32_t cp) {
   if (cp >= 0xE0000 && cp <= 0xE007F) return true;  // tag characters
   switch (cp) {
@@ -155,42 +170,12 @@ void appendCodePoint(std::string& out, char32_t cp) {
 }
 
 std::string foreignCharsAsReferences_(std::string_view text) {
-  if (!hasForeignChar(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = charLengthAt(text, i);
-    if (length == kForeignCharLength) {
-      const char32_t cp = foreignCharAt(text, i);
-      if (cp >= kByteEscapeFirst && cp <= kByteEscapeLast)
-        out += static_cast<char>(cp - 0xDC00);
-      else
-        appendCharReference(out, cp);
-    } else {
-      out.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return out;
+  return hasForeignChar(text) ? withReferences(text, false) : std::string(text);
 }
 
 std::string withCharReferences_(std::string_view text) {
   if (text.find('&') == std::string_view::npos && !hasForeignChar(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = charLengthAt(text, i);
-    if (length == kForeignCharLength) {
-      appendCharReference(out, foreignCharAt(text, i));
-    } else {
-      if (text[i] == '&' && isReferenceAfterAmps(text, i + 1))
-        out += "&amp;";
-      else
-        out.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return out;
+  return withReferences(text, true);
 }
 
 std::string fromCharReferences_(std::string_view text) {

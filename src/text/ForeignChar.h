@@ -71,8 +71,8 @@ std::optional<CharReference> charReferenceAt(std::string_view text, std::size_t 
 // as a kept character.
 void appendCodePoint(std::string& out, char32_t cp);
 
-// Shift_JIS text for a page or a program that reads references (HTML): every
-// kept character as its reference, a kept byte of a system name as that byte.
+// Shift_JIS text for markup written as it is (an attribute's key) or a page
+// (HTML): every kept character as its reference.
 std::string foreignCharsAsReferences_(std::string_view text);
 
 // Plain Shift_JIS text outside the markup (CSV): every kept character as its

@@ -291,6 +291,7 @@ TEST(HolderFileIOSettings, RawOnlyWhenSafeAndAlwaysReadBack) {
       {"\"open", "\"open\""},
       {"\"a\" \"b\"", "\"a&quot; &quot;b\""},  // a blank between quoted runs
       {"\"a\">\"b\"", "\"a&quot;&gt;&quot;b\""},
+      {"\"5\x86\x80\x85\xC2\x85\xF2\"", "\"5&#8364;\""},  // € kept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -321,6 +322,40 @@ TEST(HolderFileIOSettings, RawOnlyWhenSafeAndAlwaysReadBack) {
   StringList errors;
   ASSERT_EQ(readHolderBytes_(*back.holder, text, errors), 0);
   EXPECT_EQ(back.holder->getField_("QueryNode"), "\"half\"\"");
+}
+
+// Characters Shift_JIS cannot hold, in every part of a record: references in
+// the file, the same bytes read back, the same file written again.
+TEST(HolderFileIOSave, KeptCharactersAreReferencesInTheFileAndReadBack) {
+  const std::string euro = "\x86\x80\x85\xC2\x85\xF2", emoji = "\x86\x88\x85\x9C\x85\x8C";
+  const std::string eAcute = "\x86\x80\x85\x81\x85\xEC", hangul = "\x86\x83\x85\xBD\x85\xF8";
+  FixedServices services;
+  Listed listed("Caf" + eAcute);
+  MemoNode* node = addNode(*listed.holder, "5" + euro + " " + emoji,
+                           {"Note=\"" + hangul + "\"", "Preis" + euro + "=\"1\""});
+  node->aMemo = {hangul + " &#8364; &#; " + euro, ""};
+  node->aComment = StringList{eAcute};
+  StringList lines;
+  listed.holder->writeFile_(lines);
+  const std::string text = linesToBytes_(lines);
+  for (const char* written :
+       {"<Holder name=\"Caf&#233;\">", "name=\"5&#8364; &#128512;\"", "Note=\"&#54620;\"",
+        "Preis&#8364;=\"1\"", "&#54620; &amp;#8364; &amp;#; &#8364;<BR/>", "&#233;<BR/>"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  EXPECT_EQ(text.find('\x86'), std::string::npos);
+
+  Listed back("Caf" + eAcute);  // a holder's name is its memo file's to give
+  StringList errors;
+  ASSERT_EQ(readHolderBytes_(*back.holder, text, errors), 0);
+  MemoNode* read = back.holder->findNode_("5" + euro + " " + emoji);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->aMemo, node->aMemo);
+  EXPECT_EQ(read->aComment, node->aComment);
+  EXPECT_EQ(read->getField_("Note"), "\"" + hangul + "\"");
+  EXPECT_EQ(read->getField_("Preis" + euro), "\"1\"");
+  StringList again;
+  back.holder->writeFile_(again);
+  EXPECT_EQ(linesToBytes_(again), text);
 }
 
 TEST(HolderFileIOSettings, WhichSettingsAreWrittenAndHowTheyReadBack) {
