@@ -44,7 +44,8 @@ void copyNames(const std::vector<MemoNode*>& nodes) {
 
 // The program on PATH (or the path itself when it names a program).
 std::string programOnPath(const std::string& name) {
-  return QStandardPaths::findExecutable(sjisToQString(name)).toStdString();
+  const QString found = QStandardPaths::findExecutable(sjisToQString(name));
+  return found.isEmpty() ? std::string() : fromOsPath_(found.toStdString());
 }
 
 }  // namespace
@@ -401,8 +402,8 @@ const std::map<std::string_view, Report>& reports() {
          std::unique_ptr<QPrinter> printer =
              form.services.printers ? form.services.printers->printer() : nullptr;
          if (!printer) return lines.push_back("PrintTest: no printer");
-         lines.push_back("PrintTest: " + printer->printerName().toStdString() + " " +
-                         printer->pageLayout().pageSize().name().toStdString());
+         lines.push_back("PrintTest: " + qStringToSjis(printer->printerName()) + " " +
+                         qStringToSjis(printer->pageLayout().pageSize().name()));
        }},
       {"ModeHoldersMngr",
        [](TFormMainScript& form, StringList& lines) {

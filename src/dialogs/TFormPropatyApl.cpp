@@ -97,7 +97,7 @@ bool TFormPropatyApl::applySettings_() {
       secondsOf(EditAutoSaveTime->text().toStdString());  // digits: the same in UTF-8
   if (!seconds) {
     refuseEntry_(aHost.prompter(), "AutoSaveTime",
-                 "\"" + EditAutoSaveTime->text().toStdString() + "\" is no number of seconds");
+                 "\"" + qStringToSjis(EditAutoSaveTime->text()) + "\" is no number of seconds");
     EditAutoSaveTime->setFocus();
     return false;
   }

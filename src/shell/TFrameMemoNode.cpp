@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -471,8 +472,10 @@ QPlainTextEdit* TFrameMemoNode::activeEditor() const {
 
 void TFrameMemoNode::showCaret_(QPlainTextEdit* editor, bool toStatus) {
   const QTextCursor cursor = editor->textCursor();
-  const QString text =
-      QString::asprintf("%9d:%4d", cursor.blockNumber() + 1, cursor.positionInBlock() + 1);
+  // Columns count characters: one outside the basic plane (an emoji) is one.
+  const QString before = cursor.block().text().left(cursor.positionInBlock());
+  const auto column = static_cast<int>(before.toUcs4().size()) + 1;
+  const QString text = QString::asprintf("%9d:%4d", cursor.blockNumber() + 1, column);
   if (toStatus)
     aMemoStatus->setText(text);
   else if (aOwner && aOwner->isMainForm())

@@ -98,6 +98,15 @@ TEST_F(TFrameMemoNodeTest, CharactersShiftJISCannotHoldAreKeptInEveryBox) {
   EXPECT_EQ(editor().memoEditor()->toPlainText(), "kept\n" + typed);
 }
 
+TEST_F(TFrameMemoNodeTest, TheCaretColumnCountsCharacters) {
+  show("n", {});
+  setMemo(QStringLiteral("x\n\u8868\U0001F600\u20ACb"));  // 表😀€b: four characters
+  QTextCursor cursor = editor().memoEditor()->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  editor().memoEditor()->setTextCursor(cursor);
+  EXPECT_EQ(editor().memoStatus()->text(), QStringLiteral("        2:   5"));
+}
+
 TEST_F(TFrameMemoNodeTest, AnEmptyNameIsRefusedAndANewOneGoesThroughTheHolder) {
   MemoNode& other = show("taken", {});
   (void)other;
