@@ -14,6 +14,7 @@
 #include "platform/Path.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
+#include "text/ForeignChar.h"
 #include "text/Format.h"
 #include "text/LineLists.h"
 #include "text/StringEX.h"
@@ -231,7 +232,9 @@ int MemoBasic::saveContent_(std::string_view path) {
     writeLinkHTML_(page, getName(), getField_("Filename"));
   else if (aMemo.empty() || (zTarget && !zSource))
     return -1;
-  const std::string text = linesToBytes_(enc == "\"URL\"" ? page : aMemo);
+  // A Shift_JIS text file: what code page 932 cannot hold goes as its reference.
+  const std::string text =
+      foreignCharsAsReferences_(linesToBytes_(enc == "\"URL\"" ? page : aMemo));
   if (writeBytes(path, text) != 0) return -1;
   return static_cast<int>(text.size());
 }

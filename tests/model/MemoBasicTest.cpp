@@ -316,6 +316,10 @@ TEST(MemoBasicSaveContent, BinaryDataTextAndLinkPages) {
   record.aMemo = {SJ("表"), "b"};
   EXPECT_EQ(record.saveContent_(dir.file("t.txt")), 7);  // bytes, CR LF included
   EXPECT_EQ(readFile(dir.file("t.txt")), SJ("表") + "\r\nb\r\n");
+  record.aMemo = {"5\x86\x80\x85\xC2\x85\xF2"};  // a kept € is its reference in the file
+  EXPECT_EQ(record.saveContent_(dir.file("e.txt")), 10);
+  EXPECT_EQ(readFile(dir.file("e.txt")), "5&#8364;\r\n");
+  record.aMemo = {SJ("表"), "b"};
   record.putField_("Filename", "\"/from/t.txt\"");
   EXPECT_EQ(record.saveContent_(dir.file("t.z")), -1);
   dir.write("file", "");
