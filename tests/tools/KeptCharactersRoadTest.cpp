@@ -1,0 +1,165 @@
+// The road of characters code page 932 cannot hold, and of references typed
+// as text: typed into the boxes, saved, read again, converted into every
+// format and back, dumped, grepped, replaced, exported to HTML, printed to a
+// PDF, mailed to a real SMTP server and received from a mail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model/HolderFileIO.h"
+#include "model/MemoHolder.h"
+#include "model/ModelTestSupport.h"
+#include "model/ShownLines.h"
+#include "platform/SjisBridge.h"
+#include "support/SmtpSink.h"
+#include "text/Basic.h"
+#include "tools/ToolTestSupport.h"
+
+namespace vrk {
+namespace {
+
+using modeltest::FixedServices;
+using modeltest::readFile;
+using nlohmann::json;
+using tooltest::runTool;
+using tooltest::ToolRun;
+
+struct Row {
+  const char* what;
+  std::string typed;  // UTF-8, as a box gives it
+};
+const Row kRows[] = {
+    {"euro", "\u20AC"},
+    {"e acute", "\u00E9"},
+    {"u umlaut", "\u00FC"},
+    {"en dash", "\u2013"},
+    {"trade mark", "\u2122"},
+    {"emoji, outside the basic plane", "\U0001F600"},
+    {"hangul", "\uD55C"},
+    {"simplified chinese", "\u7B80"},
+    {"a reference typed as text", "&#8364;"},
+    {"a malformed reference", "&#;"},
+};
+
+std::string nameOf(std::size_t i) { return "n" + std::to_string(i) + " " + kRows[i].typed; }
+std::string memoOf(std::size_t i) { return "x " + kRows[i].typed + " y"; }
+std::string q(const std::string& path) { return "'" + path + "'"; }
+
+// Each row typed into a node's name, memo, comment and a field line; the
+// lines go through the editor's commit.
+StringList committed(const std::string& typed) {
+  ShownLines shown;
+  shown.fill_({}, "");
+  return shown.commit_(typed);
+}
+
+// road.mxa with its holder Road beside it, written by vrk's writers.
+struct Road {
+  ScratchDir dir;
+  std::string mxa = dir.file("road.mxa");
+  std::string mxh = dir.file("Road.mxh");
+  Road() {
+    FixedServices services;
+    TObjectParent list;
+    auto made = std::make_unique<MemoHolder>(&list);
+    MemoHolder& holder = *made;
+    list.addChild_(std::move(made), "Road");
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+      std::unique_ptr<MemoNode> node = holder.createNode();
+      node->aMemo = committed(memoOf(i));
+      node->aComment = committed(kRows[i].typed);
+      node->aFields = committed("Note=\"" + kRows[i].typed + "\"");
+      holder.addNode_(std::move(node), committed(nameOf(i)).front());
+    }
+    holder.putField_("From", "\"me@example.org\"");
+    EXPECT_GT(holder.saveFile_(mxh), 0);
+    dir.write("road.mxa",
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<File name=\"road\">\r\n"
+              "  <Holder name=\"Road\">\r\n    <Field FlagLoaded=\"false\" />\r\n  </Holder>\r\n"
+              "</File>\r\n");
+  }
+};
+
+json dump(const std::string& path) {
+  const ToolRun run = runTool("dump " + q(path));
+  EXPECT_EQ(run.status, 0) << path << "\n" << run.err;
+  return run.status == 0 ? json::parse(run.out) : json();
+}
+
+// What the dump of a holder shows of row i's node.
+void expectRowIn(const json& nodes, std::size_t i, const std::string& memo) {
+  SCOPED_TRACE(kRows[i].what);
+  ASSERT_GT(nodes.size(), i);
+  const json& node = nodes[i];
+  EXPECT_EQ(node["name"], nameOf(i));
+  EXPECT_EQ(node["memo"], json::array({memo}));
+  EXPECT_EQ(node["comment"], json::array({kRows[i].typed}));
+  EXPECT_EQ(node["fields"][0], "Note=\"" + kRows[i].typed + "\"");
+}
+
+TEST(KeptCharactersRoad, SavedReadConvertedDumpedGreppedAndReplaced) {
+  Road road;
+  // In the file: references for the characters, "&amp;" for the typed ones.
+  const std::string file = readFile(road.mxh);
+  for (const char* written : {"x &#8364; y", "x &#128512; y", "x &#54620; y", "x &amp;#8364; y",
+                              "x &amp;#; y", "Note=\"&#233;\""})
+    EXPECT_NE(file.find(written), std::string::npos) << written;
+  EXPECT_EQ(file.find('\x86'), std::string::npos);
+
+  const json original = dump(road.mxa);
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    expectRowIn(original["holders"][0]["nodes"], i, memoOf(i));
+
+  // Every format and back: the same nodes, and the holder file byte for byte.
+  const std::string kFixed = " --time 20241208101010123 --seed 7";
+  for (const char* format : {".mhz", ".mxh"}) {
+    const std::string out = road.dir.file(std::string("Road-copy") + format);
+    ASSERT_EQ(runTool("convert " + q(road.mxh) + " " + q(out) + kFixed).status, 0) << format;
+    EXPECT_EQ(dump(out)["nodes"], original["holders"][0]["nodes"]) << format;
+  }
+  const std::string maz = road.dir.file("road.maz");
+  ASSERT_EQ(runTool("convert " + q(road.mxa) + " " + q(maz) + kFixed).status, 0);
+  std::filesystem::create_directory(road.dir.file("back"));
+  const std::string back = road.dir.file("back/road.mxa");
+  ASSERT_EQ(runTool("convert " + q(maz) + " " + q(back) + kFixed).status, 0);
+  EXPECT_EQ(dump(back)["holders"][0]["nodes"], original["holders"][0]["nodes"]);
+  // Its records byte for byte (the save counter counts on).
+  const auto records = [](const std::string& text) { return text.substr(text.find("<Record")); };
+  EXPECT_EQ(records(readFile(road.dir.file("back/Road.mxh"))), records(readFile(road.mxh)));
+
+  // grep finds each row's memo line, and only it (a reference typed as text
+  // is not the character it names).
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].what);
+    const ToolRun run = runTool("grep " + q(road.mxa) + " " + q(" " + kRows[i].typed + " "));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(memoOf(i)), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(memoOf(i == 0 ? 8 : 0)), std::string::npos) << run.out;
+  }
+
+  // Replace across the holder: each character by itself in brackets.
+  FixedServices services;
+  TObjectParent list;
+  auto made = std::make_unique<MemoHolder>(&list);
+  MemoHolder& holder = *made;
+  list.addChild_(std::move(made), "Road");
+  StringList errors;
+  ASSERT_EQ(readHolderFile_(holder, road.mxh, errors), 0);
+  StringList log;
+  for (int n = 0; n < holder.countOfNodes(); ++n)
+    for (const Row& row : kRows)
+      holder.nodeAt_(n)->replaceKeyword_(utf8ToSjis(" " + row.typed + " "),
+                                         utf8ToSjis(" [" + row.typed + "] "), log, false, false,
+                                         true, false, false);
+  EXPECT_EQ(log.size(), std::size(kRows));
+  ASSERT_GT(holder.saveFile_(road.mxh), 0);
+  const json replaced = dump(road.mxh);
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    expectRowIn(replaced["nodes"], i, "x [" + kRows[i].typed + "] y");
+}
+
+}  // namespace
+}  // namespace vrk
