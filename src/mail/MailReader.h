@@ -22,10 +22,10 @@ namespace vrk {
 inline constexpr int kMaxMailDepth = 16;
 
 // Bytes in `charset` (any name iconv knows; ISO-2022-JP, Shift_JIS, EUC-JP
-// and US-ASCII by our own converters) as Shift_JIS. A character Shift_JIS
-// cannot hold, and a byte that makes no character, becomes the geta mark
-// "〓". An empty or unknown charset reads ISO-2022-JP when the text holds
-// its escapes, else UTF-8 when the text is valid UTF-8, else Shift_JIS.
+// and US-ASCII by our own converters) as Shift_JIS. A character code page 932
+// cannot hold is kept as such (text/ForeignChar.h); a byte that makes no
+// character becomes the geta mark "〓". An empty or unknown charset reads ISO-2022-JP when the text
+// holds its escapes, else UTF-8 when the text is valid UTF-8, else Shift_JIS.
 std::string mailTextToSjis_(std::string_view bytes, std::string_view charset);
 
 // A header value with its encoded words decoded (adjacent words of one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/SjisBridge.h"
 #include "text/CharEX.h"
 
 namespace vrk {
@@ -52,7 +53,9 @@ PopActions PopDialogue::fail(std::string why) {
   return command("QUIT", "QUIT", State::Quitting);
 }
 
-PopActions PopDialogue::login() { return command("USER " + user_, "USER " + user_, State::User); }
+PopActions PopDialogue::login() {
+  return command("USER " + user_, "USER " + utf8ToSjis(user_), State::User);
+}
 
 PopActions PopDialogue::tlsStarted() {
   if (state_ != State::StartingTls) return {};

@@ -72,6 +72,7 @@ class PopDialogue {
     std::string text;
   };
 
+  // `user` and `password` are sent as they are: the UTF-8 of what was typed.
   PopDialogue(PopSecurity security, std::string user, std::string password,
               std::size_t messageCap = kMaxPopMessageBytes);
 

@@ -26,6 +26,7 @@ enum class SmtpSecurity {
 // "none", "starttls" or "tls" (any case; empty is none); nullopt otherwise.
 std::optional<SmtpSecurity> smtpSecurityOf_(std::string_view text);
 
+// UTF-8, as typed (AUTH PLAIN and LOGIN carry UTF-8).
 struct SmtpLogin {
   std::string user, password;
 };

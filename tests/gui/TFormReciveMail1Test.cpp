@@ -41,15 +41,17 @@ bool makeMails(const ScratchDir& dir, const std::string& extra = "") {
   return std::system(command.c_str()) == 0;
 }
 
-// dovecot with user "me", password "pw" and the messages of `maildir`.
+// dovecot with user "me", password "pw" (or the UTF-8 `password`) and the
+// messages of `maildir`.
 class Dovecot {
  public:
   static bool available() { return std::system("command -v dovecot >/dev/null 2>&1") == 0; }
 
-  Dovecot(const std::string& maildir, bool tls = false) {
+  explicit Dovecot(const std::string& maildir, bool tls = false,
+                   const std::string& password = "pw") {
     const std::string command = "/usr/bin/python3 '" + fixture("pop_server.py") + "' '" +
-                                dir_.path() + "' me pw '" + maildir + "'" + (tls ? " tls" : "") +
-                                " >/dev/null 2>&1 &";
+                                dir_.path() + "' me '" + password + "' '" + maildir + "'" +
+                                (tls ? " tls" : "") + " >/dev/null 2>&1 &";
     if (std::system(command.c_str()) != 0) return;
     for (int i = 0; i < 400 && !fs::exists(dir_.file("port")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -69,6 +71,7 @@ class Dovecot {
   std::string tlsAddress() const { return "127.0.0.1:" + tlsPort_; }
   std::string certificate() const { return dir_.file("cert.pem"); }
   std::string log() const { return readAll(dir_.file("dovecot.log")); }
+  std::string passwordFile() const { return readAll(dir_.file("passwd")); }
 
  private:
   ScratchDir dir_;
@@ -243,6 +246,34 @@ TEST_F(TFormReciveMail1Test, AWrongPasswordIsAuthenticationFailedAndMakesNoNode)
   EXPECT_EQ(holder(0).countOfNodes(), 1);
   EXPECT_FALSE(form->isBusy());
   EXPECT_FALSE(logHas("wrong"));
+}
+
+// Typed into the box or into the question asked when the box is empty, a
+// password beyond ASCII reaches the server as its UTF-8 and is shown nowhere.
+TEST_F(TFormReciveMail1Test, APasswordBeyondAsciiLogsInAsTypedAndIsShownNowhere) {
+  if (!Dovecot::available()) GTEST_SKIP() << "dovecot is not installed (scripts/setup.sh)";
+  ASSERT_TRUE(makeMails(mails));
+  const std::string password = "Passwörd";
+  Dovecot server(mails.file("Maildir"), false, password);
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_NE(server.passwordFile().find(":{PLAIN}Passw\xC3\xB6rd:"), std::string::npos);
+  openWindow();
+  setServer(server.address(), "", password);
+  EXPECT_EQ(countOnServer(), "15 message in your mailbox") << server.log();
+
+  window->edit_("Password")->clear();
+  ports.prompter.answerText(utf8ToSjis(password));
+  EXPECT_EQ(countOnServer(), "15 message in your mailbox") << server.log();
+  ASSERT_EQ(ports.prompter.asked.size(), 1u);
+  EXPECT_EQ(ports.prompter.asked[0].text, "Password of me");
+
+  // Neither as typed, nor as Shift_JIS, nor its UTF-8 bytes taken for Shift_JIS.
+  for (const std::string& form : {utf8ToSjis(password), password, std::string("PASS ")}) {
+    EXPECT_FALSE(logHas(form)) << form;
+    EXPECT_EQ(message().find(form), std::string::npos) << form;
+    EXPECT_EQ(qStringToSjis(window->log_()->toPlainText()).find(form), std::string::npos) << form;
+    EXPECT_EQ(qStringToSjis(window->panelText_(1)).find(form), std::string::npos) << form;
+  }
 }
 
 TEST_F(TFormReciveMail1Test, TlsAndStlsFetchAndAClearTextLoginIsRefused) {

@@ -8,10 +8,12 @@
 #include <QTcpSocket>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "MainWindowTestSupport.h"
 #include "mail/qt/TFormSendMail2.h"
 #include "platform/SJ.h"
+#include "platform/SjisBridge.h"
 #include "support/SmtpSink.h"
 
 namespace vrk::windowtest {
@@ -199,6 +201,53 @@ TEST_F(TFormSendMail2Test, APasswordIsAskedOnlyForTlsAndNeverInClearText) {
   EXPECT_EQ(window->panelText_(1), "CANCEL: Send Mail");
 }
 
+// aiosmtpd's Python email package reads back every character typed: what
+// JIS cannot carry goes as UTF-8, a Japanese mail as ISO-2022-JP still.
+TEST_F(TFormSendMail2Test, EveryCharacterTypedReachesTheServerAndTheNode) {
+  if (!SmtpSink::available()) GTEST_SKIP() << "needs python3-aiosmtpd";
+  const SmtpSink sink(std::string(VRK_FIXTURES) + "/mail/smtp_sink.py");
+  ASSERT_FALSE(sink.port().empty());
+  openLetter("  <Field SMTPServer=\"127.0.0.1:" + sink.port() + "\"/>\r\n");
+  const auto type = [this](const std::string& box, const char* utf8) {
+    window->edit_(box)->setText(QString::fromUtf8(utf8));
+  };
+  type("Subject", "Résumé 会議 😀");
+  type("From", "Jörg Müller <me@example.org>");
+  type("To", "Zoë <a@example.org>, 山田 <y@example.jp>");
+  type("CC", "\"Doe, Jane\" <c@example.org>");
+  window->textBox_()->setPlainText(QString::fromUtf8("Café 5€ naïve\n한글 简体 😀"));
+  ASSERT_EQ(send(), "Success");
+  const nlohmann::json mail = nlohmann::json::parse(sink.mail(0));
+  EXPECT_EQ(mail["charset"], "utf-8");
+  EXPECT_EQ(mail["subject"], "Résumé 会議 😀");
+  EXPECT_EQ(mail["body"], "Café 5€ naïve\r\n한글 简体 😀\r\n");
+  EXPECT_EQ(mail["addresses"], nlohmann::json::parse(R"({
+    "From": [["Jörg Müller", "me@example.org"]],
+    "To": [["Zoë", "a@example.org"], ["山田", "y@example.jp"]],
+    "CC": [["Doe, Jane", "c@example.org"]]})"));
+  EXPECT_EQ(mail["mail_from"], "me@example.org");
+  EXPECT_EQ(mail["rcpt_tos"], nlohmann::json({"a@example.org", "y@example.jp", "c@example.org"}));
+
+  // "Set Node" keeps them in the node.
+  ASSERT_EQ(window->setNode_(), 0);
+  const MemoNode* letter = holder(0).findNode_(utf8ToSjis("Résumé 会議 😀"));
+  ASSERT_NE(letter, nullptr);
+  EXPECT_EQ(letter->aMemo, (StringList{utf8ToSjis("Café 5€ naïve"), utf8ToSjis("한글 简体 😀")}));
+  EXPECT_EQ(sjisToUtf8(letter->getField_("From")), "\"Jörg Müller <me@example.org>\"");
+
+  // Japanese alone: ISO-2022-JP, half-width kana as their full-width forms.
+  type("Subject", "会議");
+  type("From", "山田 <me@example.org>");
+  window->textBox_()->setPlainText(QString::fromUtf8("表示 ｶﾞ"));
+  ASSERT_EQ(send(), "Success");
+  const nlohmann::json japanese = nlohmann::json::parse(sink.mail(1));
+  EXPECT_EQ(japanese["charset"], "iso-2022-jp");
+  EXPECT_EQ(japanese["subject"], "会議");
+  EXPECT_EQ(japanese["body"], "表示 ガ\r\n");
+  EXPECT_EQ(japanese["addresses"]["From"],
+            nlohmann::json::parse(R"([["山田", "me@example.org"]])"));
+}
+
 // A certificate authority and a server certificate for 127.0.0.1 signed by
 // it, made with openssl in dir ("ca.pem", "server.pem", "server.key").
 bool makeCertificates(const ScratchDir& dir) {
@@ -220,7 +269,7 @@ TEST_F(TFormSendMail2Test, StartTlsAndALoginSendOnlyWithTheRightPassword) {
   ASSERT_TRUE(makeCertificates(trusted) && makeCertificates(stranger));
   const std::string script = std::string(VRK_FIXTURES) + "/mail/smtp_sink.py";
   const auto tlsOf = [](const ScratchDir& d) {
-    return d.file("server.pem") + " " + d.file("server.key") + " me secret";
+    return d.file("server.pem") + " " + d.file("server.key") + " me sëcret";
   };
   const SmtpSink sink(script, tlsOf(trusted));
   const SmtpSink strangerSink(script, tlsOf(stranger));
@@ -235,13 +284,14 @@ TEST_F(TFormSendMail2Test, StartTlsAndALoginSendOnlyWithTheRightPassword) {
   EXPECT_TRUE(send().startsWith("Authentication failed: 535"))
       << window->panelText_(1).toStdString();
   EXPECT_TRUE(sink.mail(0).empty());
-  ports.prompter.answerText("secret");
+  // AUTH carries the UTF-8 of what was typed.
+  ports.prompter.answerText(utf8ToSjis("sëcret"));
   EXPECT_EQ(send(), "Success");
   EXPECT_NE(sink.mail(0).find("\"mail_from\": \"me@example.org\""), std::string::npos);
 
   // A server whose certificate no trusted authority signed is refused.
   window->edit_("SMTPServer")->setText(QString::fromStdString("127.0.0.1:" + strangerSink.port()));
-  ports.prompter.answerText("secret");
+  ports.prompter.answerText(utf8ToSjis("sëcret"));
   EXPECT_TRUE(send().contains("the server's certificate was refused"))
       << window->panelText_(1).toStdString();
   EXPECT_TRUE(strangerSink.mail(0).empty());

@@ -56,5 +56,23 @@ TEST(ToolMail2Node, TheNodeAsDumpShowsItWithTheFilesWritten) {
   EXPECT_NE(unwritable.err.find("x.bin"), std::string::npos) << unwritable.err;
 }
 
+TEST(ToolMail2Node, CharactersCodePage932LacksAreKept) {
+  ScratchDir dir;
+  const std::string message =
+      dir.write("m.eml",
+                "From: =?utf-8?B?SsO2cmcgTcO8bGxlcg==?= <j@example.org>\r\n"
+                "Subject: =?utf-8?B?UsOpc3Vtw6kg5Lya6K2wIPCfmIA=?=\r\n"  // Résumé 会議 😀
+                "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                "Content-Transfer-Encoding: 8bit\r\n\r\nCafé 5€ naïve\r\n한글 简体 😀\r\n");
+  const ToolRun run = runTool("mail2node '" + message + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json node = json::parse(run.out);
+  EXPECT_EQ(node["name"], "Résumé 会議 😀");
+  EXPECT_EQ(node["memo"], json::array({"Café 5€ naïve", "한글 简体 😀"}));
+  bool from = false;
+  for (const auto& field : node["fields"]) from |= field == "From=\"Jörg Müller <j@example.org>\"";
+  EXPECT_TRUE(from) << node["fields"];
+}
+
 }  // namespace
 }  // namespace vrk

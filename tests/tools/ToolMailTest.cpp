@@ -107,6 +107,18 @@ TEST(ToolMail, AnSmtpServerReceivesWhatPythonReadsBack) {
       writeHolder(dir, "To=\"a@example.org\" Subject=\"" + longSubject + "\"", "x<BR/>\r\n");
   ASSERT_EQ(runTool("mail '" + second + "' Mail letter --send 127.0.0.1:" + sink.port()).status, 0);
   EXPECT_EQ(mailOf(sink, 1)["subject"], longSubject);
+
+  // Characters JIS cannot carry (character references in the file) go as UTF-8.
+  const std::string third = writeHolder(
+      dir, "To=\"Zo&#235; &lt;a@example.org&gt;\" Subject=\"R&#233;sum&#233; &#128512;\"",
+      "Caf&#233; 5&#8364; na&#239;ve<BR/>\r\n");
+  ASSERT_EQ(runTool("mail '" + third + "' Mail letter --send 127.0.0.1:" + sink.port()).status, 0);
+  const json utf8 = mailOf(sink, 2);
+  EXPECT_EQ(utf8["charset"], "utf-8");
+  EXPECT_EQ(utf8["subject"], "Résumé 😀");
+  EXPECT_EQ(utf8["body"], "Café 5€ naïve\r\n");
+  EXPECT_EQ(utf8["addresses"]["To"], json::parse(R"([["Zoë", "a@example.org"]])"));
+  EXPECT_EQ(utf8["rcpt_tos"], json({"a@example.org"}));
 }
 
 TEST(ToolMail, NoServerIsAFailure) {

@@ -92,7 +92,7 @@ int mailOf(const MemoNode& node, const std::optional<std::string>& server) {
   if (!client.connect(address->host, address->port, why)) return failed("Connect Faile: " + why);
   SmtpDialogue dialogue(fields.userId.empty() ? hostName() : fields.userId, SmtpSecurity::None,
                         std::nullopt);
-  if (!sendOver(client, dialogue, {fields.from, mailRecipients_(fields), message}, why))
+  if (!sendOver(client, dialogue, {mailSender_(fields), mailRecipients_(fields), message}, why))
     return failed(why);
   std::fprintf(stderr, "Success\n");
   return 0;
@@ -107,9 +107,9 @@ int runMail(const std::vector<std::string>& args) {
   StringList errors;
   const int result = withOpenedInput(args[0], errors, [&](MemoFile& file, MemoHolder*) {
     MemoHolder* holder = file.findHolder_(holderName);
-    if (!holder) return failed("no holder named " + args[1]);
+    if (!holder) return failed("no holder named " + holderName);
     MemoNode* node = holder->findNode_(nodeName);
-    if (!node) return failed("no node named " + args[2] + " in " + args[1]);
+    if (!node) return failed("no node named " + nodeName + " in " + holderName);
     return mailOf(*node, args.size() == 5 ? std::optional(args[4]) : std::nullopt);
   });
   return result != 0 ? result : exitWith(errors);

@@ -24,8 +24,8 @@ class QtPopSession : public QObject {
     std::string host;
     int port = 110;
     PopSecurity security = PopSecurity::None;
-    std::string user;
-    std::string password;
+    std::string user;      // UTF-8, as typed
+    std::string password;  // UTF-8, as typed
   };
 
   explicit QtPopSession(QObject* parent = nullptr);

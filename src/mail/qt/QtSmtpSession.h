@@ -23,7 +23,7 @@ class QtSmtpSession : public QObject {
     int port = 25;
     SmtpSecurity security = SmtpSecurity::None;
     std::string helloName;
-    std::optional<SmtpLogin> login;
+    std::optional<SmtpLogin> login;  // UTF-8, as typed
   };
 
   explicit QtSmtpSession(QObject* parent = nullptr);

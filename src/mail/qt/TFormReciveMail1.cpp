@@ -12,6 +12,7 @@
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "platform/SjisBridge.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/TFormMainBase0007.h"
 #include "text/CharEX.h"
@@ -151,21 +152,23 @@ std::optional<QtPopSession::Target> TFormReciveMail1::target_() {
                     ? (*security == PopSecurity::Tls ? 995 : 110)
                     : server->port;
   target.security = *security;
-  target.user = value("UserID");
-  if (target.user.empty()) {
+  const std::string user = value("UserID");
+  if (user.empty()) {
     showResult_(QStringLiteral("Connect Faile: no UserID"));
     return std::nullopt;
   }
+  // The server gets the UTF-8 of what was typed, never Shift_JIS.
+  target.user = sjisToUtf8(user);
   // Typed into the window or asked now; never written to a field, a file or the log.
-  std::string password = sjisOf(aEdits.at("Password")->text());
+  std::string password = aEdits.at("Password")->text().toUtf8().toStdString();
   if (password.empty()) {
     const std::optional<std::string> asked =
-        aForm.services.prompter->inputSecret("Recive Mail", "Password of " + target.user);
+        aForm.services.prompter->inputSecret("Recive Mail", "Password of " + user);
     if (!asked) {
       showResult_(QStringLiteral("CANCEL: Recive Mail"));
       return std::nullopt;
     }
-    password = *asked;
+    password = sjisToUtf8(*asked);
   }
   if (password.find_first_of("\r\n") != std::string::npos) {
     showResult_(QStringLiteral("Connect Faile: a line break in the password"));

@@ -10,6 +10,7 @@
 #include "model/MemoBasic.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "platform/SjisBridge.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/TFormMainBase0007.h"
 #include "text/CharEX.h"
@@ -162,14 +163,15 @@ std::optional<QtSmtpSession::Target> TFormSendMail2::target_() {
       showResult_(QStringLiteral("A password is only sent inside TLS: set SMTPSecurity"));
       return std::nullopt;
     }
-    // Asked at each connection; never stored or logged.
+    // Asked at each connection; never stored or logged. Both go as the UTF-8
+    // of what was typed, as AUTH wants them.
     const std::optional<std::string> password =
         aForm.services.prompter->inputSecret("Send Mail", "Password of " + trim_(f.smtpUser));
     if (!password) {
       showResult_(QStringLiteral("CANCEL: Send Mail"));
       return std::nullopt;
     }
-    target.login = SmtpLogin{trim_(f.smtpUser), *password};
+    target.login = SmtpLogin{sjisToUtf8(trim_(f.smtpUser)), sjisToUtf8(*password)};
   }
   return target;
 }
@@ -190,7 +192,7 @@ void TFormSendMail2::sendMail_() {
       buildMailMessage_(f, memo, mailDate_(aSendStarted, clock.utcOffsetMinutes()));
   button_(QStringLiteral("Send"))->setEnabled(false);
   aPanels[1]->clear();
-  aSession.send(*target, {trim_(f.from), mailRecipients_(f), message});
+  aSession.send(*target, {mailSender_(f), mailRecipients_(f), message});
 }
 
 void TFormSendMail2::mailFinished_(bool sent, const QString& failure) {
