@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "model/HolderFileIO.h"
 #include "model/MemoHolder.h"
@@ -159,6 +160,56 @@ TEST(KeptCharactersRoad, SavedReadConvertedDumpedGreppedAndReplaced) {
   const json replaced = dump(road.mxh);
   for (std::size_t i = 0; i < std::size(kRows); ++i)
     expectRowIn(replaced["nodes"], i, "x [" + kRows[i].typed + "] y");
+}
+
+// Mailed to a real SMTP server (Debian's aiosmtpd), whose Python email package
+// reads the same subject and text back; a mail Python writes becomes a node
+// with the same text.
+TEST(KeptCharactersRoad, MailedAndReceived) {
+  if (!SmtpSink::available()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+  std::string all, body;
+  for (const Row& row : kRows) {
+    all += (all.empty() ? "" : " ") + row.typed;
+    body += "x " + row.typed + " y\r\n";
+  }
+  ScratchDir dir;
+  FixedServices services;
+  TObjectParent list;
+  auto made = std::make_unique<MemoHolder>(&list);
+  MemoHolder& holder = *made;
+  list.addChild_(std::move(made), "Road");
+  holder.putField_("From", "\"me@example.org\"");
+  std::unique_ptr<MemoNode> node = holder.createNode();
+  for (std::size_t i = 0; i < std::size(kRows); ++i) node->aMemo.push_back(utf8ToSjis(memoOf(i)));
+  node->aFields = {"To=\"a@example.org\"", "Subject=\"" + utf8ToSjis(all) + "\""};
+  holder.addNode_(std::move(node), "letter");
+  const std::string mxh = dir.file("Road.mxh");
+  ASSERT_GT(holder.saveFile_(mxh), 0);
+
+  const SmtpSink sink(std::string(VRK_FIXTURES) + "/mail/smtp_sink.py");
+  ASSERT_FALSE(sink.port().empty());
+  const ToolRun sent = runTool("mail " + q(mxh) + " Road letter --send 127.0.0.1:" + sink.port());
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  const json mail = json::parse(sink.mail(0));
+  EXPECT_EQ(mail["charset"], "utf-8");
+  EXPECT_EQ(mail["subject"], all);
+  EXPECT_EQ(mail["body"], body);
+
+  // Python writes a mail of the same text; it becomes a node holding it.
+  const std::string eml = dir.file("in.eml");
+  const std::string make =
+      "/usr/bin/python3 -c 'import sys; from email.message import EmailMessage as M; m = M(); "
+      "m[\"Subject\"] = sys.argv[1]; m[\"From\"] = \"a@example.org\"; "
+      "m.set_content(sys.argv[2]); open(sys.argv[3], \"wb\").write(bytes(m))' " +
+      q(all) + " " + q(body) + " " + q(eml);
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const ToolRun received = runTool("mail2node " + q(eml));
+  ASSERT_EQ(received.status, 0) << received.err;
+  const json got = json::parse(received.out);
+  EXPECT_EQ(got["name"], all);
+  std::vector<std::string> memo;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) memo.push_back(memoOf(i));
+  EXPECT_EQ(got["memo"], json(memo));
 }
 
 }  // namespace
