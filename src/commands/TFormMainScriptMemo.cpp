@@ -92,7 +92,10 @@ int TFormMainScript::UICountWord() {
     MemoNode* node = getCurMemoNode();
     TFrameMemoNode* frame = selectionFrame_();
     if (!node || !frame) return -9;
-    const std::string selected = qStringToSjis(frame->activeEditor()->textCursor().selectedText());
+    // A selection over lines holds paragraph separators where the lines break.
+    QString selection = frame->activeEditor()->textCursor().selectedText();
+    selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::string selected = qStringToSjis(selection);
     const std::optional<std::string> answer =
         services.prompter->inputText("Count Word", "Word", selected);
     if (!answer) return -6;

@@ -93,11 +93,10 @@ void TFormPropatyApl::done(int result) {
 }
 
 bool TFormPropatyApl::applySettings_() {
-  const std::optional<int> seconds =
-      secondsOf(EditAutoSaveTime->text().toStdString());  // digits: the same in UTF-8
+  const std::string typed = qStringToSjis(EditAutoSaveTime->text());
+  const std::optional<int> seconds = secondsOf(typed);
   if (!seconds) {
-    refuseEntry_(aHost.prompter(), "AutoSaveTime",
-                 "\"" + qStringToSjis(EditAutoSaveTime->text()) + "\" is no number of seconds");
+    refuseEntry_(aHost.prompter(), "AutoSaveTime", "\"" + typed + "\" is no number of seconds");
     EditAutoSaveTime->setFocus();
     return false;
   }
