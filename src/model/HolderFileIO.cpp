@@ -222,7 +222,7 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
   std::ifstream in;
   if (os) in.open(*os, std::ios::binary);
   if (!in) {
-    errorLines.push_back("cannot open " + storedPath);
+    errorLines.push_back(os ? "cannot open " + storedPath : unnamablePathText_(storedPath));
     return -1;
   }
   // Plain text streams from the file piece by piece; a compressed file is read
@@ -238,7 +238,7 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
     std::string bytes;
     std::string why;
     if (readFileBytes_(*os, bytes, &why) != 0) {
-      errorLines.push_back(why);
+      errorLines.push_back(fromOsMessage_(why));
       return -1;
     }
     return readBytes(holder, bytes, errorLines, storedPath);

@@ -13,6 +13,7 @@
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
+#include "text/ForeignChar.h"
 #include "text/Format.h"
 #include "text/StringEX.h"
 
@@ -22,6 +23,9 @@ namespace {
 constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>";
 
 bool inside(int index, int count) { return index >= 0 && index < count; }
+
+// "01", "02", ... "99", "100".
+std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 std::unique_ptr<MemoHolder> asHolder(std::unique_ptr<TObjectNamed> object) {
   return std::unique_ptr<MemoHolder>(static_cast<MemoHolder*>(object.release()));
@@ -35,11 +39,18 @@ std::string absolutePath(std::string_view path) {
 int writeStored(std::string_view storedPath, std::string_view bytes, std::string* error) {
   const std::optional<std::string> os = toOsPath_(storedPath);
   if (!os) {
-    if (error) *error = "cannot name " + std::string(storedPath) + " in this system's encoding";
+    if (error) *error = unnamablePathText_(storedPath);
     return -1;
   }
-  return writeFileAtomic_(*os, bytes, error);
+  std::string why;
+  const int result = writeFileAtomic_(*os, bytes, &why);
+  if (result != 0 && error) *error = fromOsMessage_(why);
+  return result;
 }
+
+// A file name in a part's header is plain text: a character Shift_JIS lacks
+// goes as its reference, which the unpacker reads back (MemoPackage).
+std::string headerFileName(std::string_view path) { return withCharReferences_(path); }
 
 // The package boundary: local time with the month again at the end, then five
 // random digits.
@@ -236,7 +247,8 @@ int MemoFile::ensureHolderLoaded_(MemoHolder& holder, StringList& log) {
 int MemoFile::loadHolder_(MemoHolder& holder, StringList& errors) {
   const std::string path = holder.getFileName();
   if (!isFile_(path)) {
-    errors.push_back("Not Found MemoHolder: " + path);
+    errors.push_back("Not Found MemoHolder: " +
+                     (toOsPath_(path) ? path : unnamablePathText_(path)));
     return -1;
   }
   return readHolderFile_(holder, path, errors) == 0 ? 0 : -2;
@@ -276,8 +288,7 @@ std::string MemoFile::freeHolderName_(const MemoHolder& holder, std::string_view
   // within twice the number of holders.
   const std::string base = replaceAll_(name, ".", "_");
   for (int counter = 0;; ++counter) {
-    const std::string candidate =
-        counter == 0 ? base : base + "_" + formatInteger_("%.2d", counter).value_or("");
+    const std::string candidate = counter == 0 ? base : base + "_" + twoDigits(counter);
     if (nameFree(candidate) && fileFree(candidate)) return candidate;
   }
 }
@@ -377,7 +388,7 @@ int MemoFile::packHolders_(std::string_view path, StringList& log, std::string* 
       "Content-Type: text/xml; charset=x-sjis",
       "Content-Transfer-Encoding: 8bit",
       "Content-Disposition: inline;",
-      "  filename=\"" + changeFileExt_(getFilePathMXA(), ".mxa") + "\"",
+      "  filename=\"" + headerFileName(changeFileExt_(getFilePathMXA(), ".mxa")) + "\"",
       "",
   };
   // A package is unpacked elsewhere: its holders are found beside its memo file.
@@ -402,7 +413,7 @@ int MemoFile::packHolders_(std::string_view path, StringList& log, std::string* 
                                   "Content-Type: text/xml; charset=x-sjis",
                                   "Content-Transfer-Encoding: base64",
                                   "Content-Disposition: attachment;",
-                                  "  filename=\"" + fileName + "\"",
+                                  "  filename=\"" + headerFileName(fileName) + "\"",
                                   "",
                               });
     StringList holderLines;
@@ -435,7 +446,7 @@ int readMemoFile_(MemoFile& file, const std::string& storedPath, StringList& err
   std::string bytes, why;
   const std::optional<std::string> os = toOsPath_(storedPath);
   if (!os || readFileBytes_(*os, bytes, &why) != 0) {
-    errors.push_back(os ? why : "cannot name " + storedPath);
+    errors.push_back(os ? fromOsMessage_(why) : unnamablePathText_(storedPath));
     return -1;
   }
   if (bytes.size() < 100) return -2;

@@ -570,12 +570,19 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
   if (ext != ".mxh" && ext != ".mhz")
     return fail("not a holder file name (.mxh or .mhz): " + std::string(path));
   const std::optional<std::string> os = toOsPath_(path);
-  if (!os) return fail("cannot name " + std::string(path) + " in this system's encoding");
+  if (!os) return fail(unnamablePathText_(path));
 
   // The text streams out as it is made, a piece at a time, so the file never
   // exists whole in memory; the target is replaced only once all is written.
   AtomicFileWriter file(*os);
-  if (file.failed()) return file.commit(error);  // refused or no place: say why at once
+  // The writer names the system's path: the message names the stored one.
+  const auto commit = [&file, error] {
+    std::string why;
+    const int result = file.commit(&why);
+    if (result != 0 && error) *error = fromOsMessage_(why);
+    return result;
+  };
+  if (file.failed()) return commit();  // refused or no place: say why at once
   std::optional<DeflateStream> deflater;
   if (ext == ".mhz")
     deflater.emplace([&file](std::string_view packed) { return file.write(packed); });
@@ -597,7 +604,7 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
   // ratio): such a file would never load again.
   if (deflater && deflater->finish() != 0 && !file.failed())
     return fail("cannot compress (more than a reader accepts for its size): " + std::string(path));
-  return file.commit(error) == 0 ? static_cast<int>(size) : -1;
+  return commit() == 0 ? static_cast<int>(size) : -1;
 }
 
 int MemoHolder::collectFieldKeys_(StringList& list) const {

@@ -10,6 +10,7 @@
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
+#include "text/ForeignChar.h"
 
 namespace vrk {
 namespace {
@@ -39,6 +40,10 @@ int partBytes(const std::string& name, const std::string& data, std::string& out
   return deflateBytes_(data, out);
 }
 
+// The part's file name as the package writer named it: a character Shift_JIS
+// lacks stands as its reference in the header.
+std::string partFileName(const TContent& part) { return fromCharReferences_(part.fileName); }
+
 }  // namespace
 
 std::string safePartName_(std::string_view name) {
@@ -54,9 +59,10 @@ int unpackPackage_(const std::string& packagePath, const std::string& folder,
   result = UnpackedPackage{};
   const std::optional<std::string> osPackage = toOsPath_(packagePath);
   const std::optional<std::string> osFolder = toOsPath_(folder);
-  if (!osPackage || !osFolder) return fail(error, "unusable path: " + packagePath, -1);
+  if (!osPackage || !osFolder)
+    return fail(error, unnamablePathText_(osPackage ? folder : packagePath), -1);
   std::string bytes, why;
-  if (readFileBytes_(*osPackage, bytes, &why) != 0) return fail(error, why, -1);
+  if (readFileBytes_(*osPackage, bytes, &why) != 0) return fail(error, fromOsMessage_(why), -1);
   StringList lines;
   const bool inflated = packageLines(bytes, lines, why);
   std::string().swap(bytes);
@@ -77,7 +83,8 @@ int unpackPackage_(const std::string& packagePath, const std::string& folder,
     // Deferred writes do not look for leftovers of killed writers: once here.
     std::unordered_set<std::string> names;
     for (const ChildEntry& entry : package.aParts->aChildren) {
-      const std::string name = safePartName_(static_cast<const TContent&>(*entry.object).fileName);
+      const std::string name =
+          safePartName_(partFileName(static_cast<const TContent&>(*entry.object)));
       if (const std::optional<std::string> os = toOsPath_(name); os && !name.empty())
         names.insert(*os);
     }
@@ -87,15 +94,16 @@ int unpackPackage_(const std::string& packagePath, const std::string& folder,
   for (const ChildEntry& entry : package.aParts->aChildren) {
     const auto& part = static_cast<const TContent&>(*entry.object);
     const bool isMemoFile = std::exchange(first, false);
-    if (trim_(part.fileName).empty()) continue;
-    const std::string name = safePartName_(part.fileName);
+    const std::string fileName = partFileName(part);
+    if (trim_(fileName).empty()) continue;
+    const std::string name = safePartName_(fileName);
     if (name.empty()) {
-      result.refused.push_back(part.fileName);
+      result.refused.push_back(fileName);
       continue;
     }
     const std::string path = joinPath_(folder, name);
     const std::optional<std::string> osPath = toOsPath_(path);
-    if (!osPath) return fail(error, "unusable file name: " + path, -2);
+    if (!osPath) return fail(error, unnamablePathText_(path), -2);
     if (isMemoFile) result.memoFilePath = path;
     // A dangling link counts as a file too: writing through it would leave the folder.
     const bool taken = fs::symlink_status(*osPath, ec).type() != fs::file_type::not_found;
@@ -106,12 +114,13 @@ int unpackPackage_(const std::string& packagePath, const std::string& folder,
     std::string data;
     if (partBytes(name, part.aData.value_or(std::string()), data) != 0)
       return fail(error, "cannot compress " + path, -2);
-    if (writeFileAtomic_(*osPath, data, &why, durability) != 0) return fail(error, why, -2);
+    if (writeFileAtomic_(*osPath, data, &why, durability) != 0)
+      return fail(error, fromOsMessage_(why), -2);
     result.written.push_back(path);
   }
   if (sync == UnpackSync::AtEnd && !result.written.empty() &&
       syncFileSystem_(*osFolder, &why) != 0) {
-    return fail(error, why, -2);
+    return fail(error, fromOsMessage_(why), -2);
   }
   // The parts a delimiter ended are whole and written; the cut one is not.
   return package.flagEndsEarly ? fail(error, cut, -3) : 0;

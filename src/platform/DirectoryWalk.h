@@ -3,8 +3,8 @@
 // entry counts, hidden ones included, in the order the file system gives
 // them; a listed path is the directory, a separator ("/" added when the
 // directory does not end with one; an empty directory is "/") and the entry's
-// name. A directory that does not exist adds nothing and answers 0. A name
-// that Shift_JIS cannot hold is left out.
+// name, every character of it kept (platform/Path.h fromOsPath_). A directory
+// that does not exist adds nothing and answers 0.
 //
 // A symbolic link to a directory counts as a directory but is never walked
 // into, so that a link loop cannot make the walk endless.

@@ -120,18 +120,51 @@ std::string expandFileName_(std::string_view path, std::string_view directory) {
   return out.empty() ? std::string(1, '.') : out;
 }
 
-std::string currentDirectory_() {
+namespace {
+
+struct CurrentDirectory {
+  std::string path;
+  std::string error;
+};
+
+CurrentDirectory readCurrentDirectory() {
   std::error_code ec;
   const std::filesystem::path current = std::filesystem::current_path(ec);
-  const std::string cwd = ec ? std::string("/") : fromOsPath_(current.string());
-  return cwd.ends_with('/') ? cwd : cwd + "/";
+  if (ec) return {"./", "cannot name the current directory: " + fromOsMessage_(ec.message())};
+  std::string cwd = fromOsPath_(current.string());
+  if (!cwd.ends_with('/')) cwd += '/';
+  return {cwd, {}};
 }
+
+}  // namespace
+
+std::string currentDirectory_() { return readCurrentDirectory().path; }
+
+std::string currentDirectoryError_() { return readCurrentDirectory().error; }
 
 std::optional<std::string> toOsPath_(std::string_view path) {
   return sjisToUtf8Strict(normalizePath_(path));
 }
 
 std::string fromOsPath_(std::string_view osPath) { return utf8ToSjis(osPath); }
+
+std::string fromOsMessage_(std::string_view osMessage) { return utf8ToSjis(osMessage); }
+
+std::string unnamablePathText_(std::string_view path) {
+  std::string text = "cannot name " + std::string(path) + " in this system";
+  for (std::size_t i = 0; i < path.size(); i += charLengthAt(path, i)) {
+    const std::string_view character = path.substr(i, charLengthAt(path, i));
+    if (sjisToUtf8Strict(character)) continue;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    text += ":";
+    for (const char c : character) {
+      const auto byte = static_cast<unsigned char>(c);
+      text += std::string(" 0x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+    return text + " at byte " + std::to_string(i + 1) + " is no Shift_JIS";
+  }
+  return text;
+}
 
 namespace {
 

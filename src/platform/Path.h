@@ -30,9 +30,13 @@ std::string joinPath_(std::string_view base, std::string_view name);
 // Stored path made absolute against `directory`, "." and ".." steps resolved.
 std::string expandFileName_(std::string_view path, std::string_view directory);
 
-// The process's current directory as a stored path ending in "/"; "/" when it
-// cannot be named.
+// The process's current directory as a stored path ending in "/". When the
+// system cannot give it (it was removed, or a folder above it may not be
+// read), "./": names made from it stay relative, so that the system itself
+// resolves them and a failure names them, instead of the root folder taking
+// their place. currentDirectoryError_ then says why, else it is empty.
 std::string currentDirectory_();
+std::string currentDirectoryError_();
 
 // A stored path as the name the operating system takes (UTF-8, and the bytes
 // of a name that is no UTF-8 as they were); nullopt when a byte of it is not
@@ -41,6 +45,12 @@ std::optional<std::string> toOsPath_(std::string_view path);
 // A name from the operating system as stored text: every character kept
 // (platform/SjisBridge.h), so that toOsPath_ gives the same name back.
 std::string fromOsPath_(std::string_view osPath);
+// A message of the file layer (UTF-8, naming the system's path) as stored
+// text, so that the path in it reads as the user named it.
+std::string fromOsMessage_(std::string_view osMessage);
+// Why toOsPath_ refuses a stored path: the path, and the first byte of it
+// that is no Shift_JIS with its position.
+std::string unnamablePathText_(std::string_view path);
 
 // Whether a stored path names anything, a regular file, a folder (links
 // followed). False also when the name cannot be converted.

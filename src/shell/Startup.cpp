@@ -112,10 +112,10 @@ int _loadINIFile_(TFormMainBaseVRK* form, Prompter& prompter) {
   return 0;
 }
 
-std::string commandLineOf_(const QStringList& arguments) {
+std::string commandLineOf_(const std::vector<std::string>& osArguments) {
   std::string line;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    std::string stored = fromOsPath_(arguments[i].toStdString());
+  for (std::size_t i = 0; i < osArguments.size(); ++i) {
+    std::string stored = fromOsPath_(osArguments[i]);
     if (i == 0 && findCharOf_(stored, " \t") != std::string::npos) stored = quote_(stored);
     if (!line.empty()) line += ' ';
     line += stored;
@@ -147,6 +147,12 @@ int TFormMainBaseVRK::openArg1(const std::string& commandLine) {
   TaskScope task(*this, "Open Arg1");
   if (!task.began()) return -1;
   const std::string dir = currentDirectory_();  // ends in "/"
+  // Without it the names below stay relative: said once, so that what a
+  // failed open or save later names is understood.
+  if (const std::string why = currentDirectoryError_(); !why.empty()) {
+    addLog_(why);
+    showFormLog();
+  }
   // The program's own path goes; the rest, blanks and all, is one name.
   const std::string argument = splitQuotedAt_(commandLine, " \t").second;
   std::string name;
@@ -205,7 +211,9 @@ int runVrk(int argc, char** argv, const MainWindowMaker& makeWindow) {
         window->resize(900, 640);
         window->show();
         window->newMemoFile_();
-        const std::string commandLine = commandLineOf_(QCoreApplication::arguments());
+        // argv as the system gave it (Qt took its own options out of it):
+        // its decoded arguments() would lose a byte that is no UTF-8.
+        const std::string commandLine = commandLineOf_({argv, argv + argc});
         TAPLInitialer initialer;
         initialer.launch_(window.get(), commandLine, *real.services().prompter);
         window->openArg1(commandLine);

@@ -2,10 +2,10 @@
 // Start-up: the settings file beside the program, the about window as a
 // splash, the start-up file, and the guard that ends the process when an
 // exception escapes the message loop.
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vrk {
 
@@ -32,8 +32,10 @@ int _loadINIFile_(TFormMainBaseVRK* form, Prompter& prompter);
 
 // The process's command line as one text, as openArg1 splits it: the
 // program path (quoted when it holds a blank) and the arguments joined by
-// blanks. Stored (Shift_JIS) text; a name it cannot hold is left out.
-std::string commandLineOf_(const QStringList& arguments);
+// blanks. The arguments are the system's own bytes (argv), so that a name of
+// any characters, also one that is no UTF-8, comes back to the system as it
+// was; the result is stored (Shift_JIS) text.
+std::string commandLineOf_(const std::vector<std::string>& osArguments);
 
 // Runs action; an exception it lets out is shown as "ERROR Top Level vrk17".
 // False when that happened.

@@ -336,7 +336,7 @@ void TFormMainBase0007::_loadHolder_(MemoHolder& holder, bool runAutoexec) {
   if (pathExists_(path)) {
     _readHolderFile_(holder, path);
   } else {
-    addLog_("Not Found MemoHolder: " + path);
+    addLog_("Not Found MemoHolder: " + (toOsPath_(path) ? path : unnamablePathText_(path)));
     showFormLog();
   }
   if (holder.countOfNodes() == 0) holder.newNode();
@@ -421,7 +421,7 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
     written = static_cast<long long>(bytes.size());
     std::string cause;
     result = lockStream.rewrite_(bytes, &cause) == 0 ? 0 : -1;
-    if (result != 0) *why = "Could not save the MemoFile: " + cause;
+    if (result != 0) *why = "Could not save the MemoFile: " + fromOsMessage_(cause);
   } else {
     StringList log;
     std::string cause;

@@ -71,9 +71,10 @@ int TFormMainBaseVRK::_open_(const std::string& given) {
     messageDoing_("Loading Now " + name);
     const std::string local = getTempDir() + urlToFileName_(name);
     const std::optional<std::string> os = toOsPath_(local);
-    std::string why = "cannot name " + local;
+    std::string why;
     if (!os || services.downloader->download(name, *os, &why) != 0) {
-      addLog_("Could not download " + name + " : " + why);
+      addLog_("Could not download " + name + " : " +
+              (os ? fromOsMessage_(why) : unnamablePathText_(local)));
       messageDoing_("Failure: Loading " + name);
       return -1;
     }
@@ -166,8 +167,9 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
     // Held by the name the memo file keeps, so that saving finds it.
     const std::optional<std::string> os =
         toOsPath_(isAbsolutePath_(path) ? path : expandFileName_(path, currentDirectory_()));
-    std::string why = "cannot name " + path;
-    if (!os || lockStream.acquire_(*os, &why) != 0) return couldNotOpen({why});
+    std::string why;
+    if (!os) return couldNotOpen({unnamablePathText_(path)});
+    if (lockStream.acquire_(*os, &why) != 0) return couldNotOpen({fromOsMessage_(why)});
   }
   StringList errors;
   const int result = readMemoFile_(*aFile, path, errors);
@@ -389,7 +391,10 @@ int TFormMainBaseVRK::openCompressed_(const std::string& path) {
   if (replace) {
     std::string why;
     if (!osSource || !osTarget || decompressFile_(*osSource, *osTarget, &why) != 0) {
-      addLog_("Could not decompress " + path + " : " + why);
+      addLog_("Could not decompress " + path + " : " +
+              (!osSource   ? unnamablePathText_(path)
+               : !osTarget ? unnamablePathText_(target)
+                           : fromOsMessage_(why)));
       services.prompter->inform("SYSTEM ERROR: _open_ ");
       return -1;
     }
@@ -428,11 +433,22 @@ void TFormMainBaseVRK::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
+namespace {
+
+// The system's own bytes of a dropped file: the URL's percent-encoded path
+// keeps a byte of a name that is no UTF-8, which its decoded text would not.
+std::string osPathOfUrl(const QUrl& url) {
+  if (!url.host().isEmpty()) return url.toLocalFile().toStdString();
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+}  // namespace
+
 StringList TFormMainBaseVRK::droppedFiles_(const QMimeData& data) {
   StringList paths;
   for (const QUrl& url : data.urls()) {
     if (!url.isLocalFile()) continue;
-    paths.push_back(fromOsPath_(url.toLocalFile().toStdString()));
+    paths.push_back(fromOsPath_(osPathOfUrl(url)));
   }
   return paths;
 }

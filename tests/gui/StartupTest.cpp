@@ -237,9 +237,27 @@ TEST_F(Startup, StartUpWithACutFileReportsAFailureAndKeepsTheFile) {
   EXPECT_EQ(readFile(cutPath), cutMemo);
 }
 
+// A current directory the system cannot name (removed under the program): the
+// start-up file keeps its relative name and the log says why, where the root
+// folder would have taken its place ("/noname.mxa").
+TEST_F(Startup, StartUpInACurrentDirectoryThatIsGone) {
+  const std::string gone = here("gone");
+  std::filesystem::create_directory(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  form->newMemoFile_();
+  EXPECT_EQ(form->openArg1("vrk"), 0);
+  EXPECT_EQ(message(), "Done: Not Found ./noname.mxa");
+  EXPECT_TRUE(logHas("cannot name the current directory: No such file or directory"));
+  EXPECT_EQ(file().getFilePathMXA(), "noname.mxa");
+}
+
 TEST_F(Startup, CommandLineAndTopLevelGuard) {
   EXPECT_EQ(commandLineOf_({"/opt/my apps/vrk", "/a b/c.mxa"}), "\"/opt/my apps/vrk\" /a b/c.mxa");
   EXPECT_EQ(commandLineOf_({"/usr/bin/vrk"}), "/usr/bin/vrk");
+  // An argument that is no UTF-8 (Latin-1 "é") reaches the system as it came.
+  const std::string line = commandLineOf_({"vrk", "/tmp/café.mxa"});
+  EXPECT_EQ(toOsPath_(splitQuotedAt_(line, " 	").second), std::string("/tmp/café.mxa"));
   EXPECT_TRUE(runGuarded_([] {}, ports.prompter));
   EXPECT_TRUE(ports.prompter.asked.empty());
   EXPECT_FALSE(runGuarded_([] { throw std::runtime_error("escaped"); }, ports.prompter));

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "model/HolderFileIO.h"
-#include "model/ModelTestSupport.h"
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
+#include "model/ModelTestSupport.h"
 #include "platform/Path.h"
 #include "text/Basic.h"
 #include "text/FileIO.h"
@@ -200,6 +200,55 @@ TEST(MemoFileNames, PutFileNameTakesRelativePathsFromTheCurrentDirectory) {
   unnamed.putName_("a/b:c");
   EXPECT_EQ(unnamed.getFilePathMXA(), "a_b_c.mxa");
   EXPECT_EQ(unnamed.getDirectory(), "");
+}
+
+// A memo file in a folder whose name Shift_JIS cannot hold, with a holder
+// named "Café": the holder's file is "Café.mxh" on disk, the memo file names
+// it by references, and both read back; what fails names the stored path.
+TEST(MemoFileNames, FoldersAndHoldersOfAnyName) {
+  FixedServices services;
+  ScratchDir dir;
+  const std::string osFolder =
+      dir.path() + "/M\xC3\xBCller/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80";
+  std::filesystem::create_directories(osFolder);
+  const std::string folder = utf8ToSjis(osFolder);
+  const std::string cafe = utf8ToSjis("Caf\xC3\xA9"), euro = utf8ToSjis("5 \xE2\x82\xAC");
+
+  MemoFile file;
+  file.putFileName_(folder + "/notes.mxa");
+  MemoHolder& holder = *file.newHolderAt_(0);
+  file.putNameChild_as_(&holder, cafe);
+  holder.newNode()->aMemo.push_back(euro);
+  ASSERT_EQ(holder.getFileName(), folder + "/" + cafe + ".mxh");
+  StringList log;
+  ASSERT_GT(holder.saveFile_(holder.getFileName()), 0);
+  ASSERT_GT(file.saveAs_(folder + "/notes.mxa", log), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(osFolder + "/Caf\xC3\xA9.mxh"));
+  const std::string mxa = readFile(osFolder + "/notes.mxa");
+  EXPECT_NE(mxa.find("<Holder name=\"Caf&#233;\">"), std::string::npos) << mxa;
+  EXPECT_NE(mxa.find("/M&#252;ller/\x93\xFA\x96\x7B\x8C\xEA &#128512;/notes.mxa"),
+            std::string::npos)
+      << mxa;
+
+  MemoFile back;
+  ASSERT_EQ(readMemoFile_(back, folder + "/notes.mxa", log), 0);
+  MemoHolder* read = back.findHolder_(cafe);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(back.ensureHolderLoaded_(*read, log), 0);
+  ASSERT_EQ(read->countOfNodes(), 1);
+  EXPECT_EQ(read->nodeAt_(0)->aMemo, StringList{euro});
+  EXPECT_TRUE(log.empty()) << log.front();
+
+  // Failures name the path as stored, not the system's bytes of it.
+  std::string why;
+  EXPECT_EQ(holder.saveFile_(folder + "/gone/x.mxh", &why), -1);
+  EXPECT_NE(why.find(folder + "/gone/"), std::string::npos) << why;
+  EXPECT_EQ(readMemoFile_(back, folder + "/gone.mxa", log), -1);
+  EXPECT_EQ(log.back(), "cannot open " + folder + "/gone.mxa: No such file or directory");
+  // A byte that is no Shift_JIS: the name cannot reach the system at all.
+  EXPECT_EQ(holder.saveFile_(folder + "/\xFF.mxh", &why), -1);
+  EXPECT_EQ(why, unnamablePathText_(folder + "/\xFF.mxh"));
+  EXPECT_NE(why.find("0xFF at byte"), std::string::npos);
 }
 
 TEST(MemoFileHolders, ListOperations) {

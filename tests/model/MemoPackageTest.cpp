@@ -275,6 +275,47 @@ std::string plainPackage(std::initializer_list<std::string_view> names) {
   return text + "--B--\r\n";
 }
 
+// A file name in a part's header is plain text: a character Shift_JIS lacks
+// goes as its reference, and unpacks as the file of that very name.
+TEST(PackageReader, NamesOfAnyCharactersGoAsReferencesAndComeBackAsThemselves) {
+  FixedServices services;
+  ScratchDir dir;
+  const std::string osFolder = dir.path() + "/M\xC3\xBCller";
+  fs::create_directory(osFolder);
+  const std::string folder = utf8ToSjis(osFolder);
+  MemoFile file;
+  file.putFileName_(folder + "/notes.mxa");
+  MemoHolder& holder = *file.newHolderAt_(0);
+  file.putNameChild_as_(&holder, utf8ToSjis("Caf\xC3\xA9"));
+  holder.newNode()->aMemo.push_back(utf8ToSjis("5 \xE2\x82\xAC"));
+  StringList log;
+  ASSERT_GT(file.writePackage_(folder + "/notes.maz", log), 0);
+  std::string text;
+  ASSERT_EQ(inflateBytes_(readFile(osFolder + "/notes.maz"), text), 0);
+  EXPECT_NE(text.find("  filename=\"" + dir.path() + "/M&#252;ller/notes.mxa\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("  filename=\"" + dir.path() + "/M&#252;ller/Caf&#233;.mxh\"\r\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find('\x86'), std::string::npos);  // no model bytes of a kept character
+
+  UnpackedPackage result;
+  ASSERT_EQ(unpackPackage_(folder + "/notes.maz", folder + "/out", nullptr, result), 0);
+  EXPECT_EQ(result.written, (StringList{folder + "/out/notes.mxa",
+                                        folder + "/out/" + utf8ToSjis("Caf\xC3\xA9.mxh")}));
+  EXPECT_TRUE(fs::is_regular_file(osFolder + "/out/Caf\xC3\xA9.mxh"));
+  MemoFile back;
+  ASSERT_EQ(readMemoFile_(back, result.memoFilePath, log), 0);
+  MemoHolder& read = *back.holderAt_(0);
+  EXPECT_EQ(back.ensureHolderLoaded_(read, log), 0);
+  EXPECT_EQ(read.nodeAt_(0)->aMemo, StringList{utf8ToSjis("5 \xE2\x82\xAC")});
+  // A reference typed into an older package's name stays as it was typed.
+  const std::string older =
+      dir.write("older.maz", plainPackage({"Tom&#39;s.mxa", "&amp;#233;.mxh"}));
+  ASSERT_EQ(unpackPackage_(utf8ToSjis(older), folder + "/older", nullptr, result), 0);
+  EXPECT_EQ(result.written,
+            (StringList{folder + "/older/Tom&#39;s.mxa", folder + "/older/&#233;.mxh"}));
+}
+
 TEST(PackageReader, PartsStayInsideTheFolderAndReplaceFilesOnlyWhenAllowed) {
   ScratchDir dir;
   const std::string control = std::string("a\x01") + "b";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/ScratchDir.h"
+
 namespace vrk {
 namespace {
 
@@ -54,6 +58,41 @@ TEST(PathTest, OsNamesAreUtf8AndEveryNameComesBack) {
        {"/home/M\xC3\xBCller/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80",
         "/tmp/caf\xE9.txt"})
     EXPECT_EQ(toOsPath_(fromOsPath_(os)), os);
+}
+
+// The current directory of any name is the stored one; one the system cannot
+// give (removed under the process) leaves names relative, never "/", and
+// says why.
+TEST(PathTest, CurrentDirectoryOfAnyNameAndOneThatIsGone) {
+  namespace fs = std::filesystem;
+  const fs::path saved = fs::current_path();
+  ScratchDir dir;
+  const std::string os =
+      dir.path() + "/M\xC3\xBCller/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80";
+  fs::create_directories(os);
+  fs::current_path(os);
+  // ü and 😀 as kept characters (base 125 in the trails), 日本語 as Shift_JIS.
+  EXPECT_EQ(currentDirectory_(), dir.path() +
+                                     "/M\x86\x80\x85\x82\x85\x82"
+                                     "ller/\x93\xFA\x96\x7B\x8C\xEA \x86\x88\x85\x9C\x85\x8C/");
+  EXPECT_EQ(currentDirectoryError_(), "");
+
+  fs::remove(os);
+  EXPECT_EQ(currentDirectory_(), "./");
+  EXPECT_EQ(currentDirectoryError_(),
+            "cannot name the current directory: No such file or directory");
+  EXPECT_EQ(expandFileName_("noname.mxa", currentDirectory_()), "noname.mxa");
+  fs::current_path(saved);
+}
+
+TEST(PathTest, AStoredPathTheSystemCannotTakeIsNamedWithItsByte) {
+  EXPECT_EQ(unnamablePathText_("/m/a\xFF.mxh"),
+            "cannot name /m/a\xFF.mxh in this system: 0xFF at byte 5 is no Shift_JIS");
+  // A lead byte whose trail is none: the pair is named, after a whole 表.
+  EXPECT_EQ(unnamablePathText_("\x95\x5C/\x81\x7F"),
+            "cannot name \x95\x5C/\x81\x7F in this system: 0x81 0x7F at byte 4 is no Shift_JIS");
+  EXPECT_EQ(fromOsMessage_("cannot open /tmp/caf\xC3\xA9: No such file or directory"),
+            "cannot open /tmp/caf\x86\x80\x85\x81\x85\xEC: No such file or directory");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -153,6 +154,63 @@ TEST(ToolConvert, HolderFormatsAndZWrapping) {
   ASSERT_EQ(runTool("convert " + q(z) + " " + q(back) + kFixed).status, 0);
   EXPECT_EQ(dump(back)["nodes"], original["nodes"]);
   EXPECT_FALSE(fs::exists(dir.file("Ideas.mxh")));  // unwrapped elsewhere, nothing replaced
+}
+
+// A memo file in a folder named "Müller/日本語 😀" with the holder "Café"
+// holding "€": dumped by a relative name from inside the folder and by its
+// absolute name, converted to a package and back, and its holder to ".mhz".
+// Files carry the names as themselves, messages name them in UTF-8.
+TEST(ToolModelNames, FoldersAndHoldersOfAnyName) {
+  ScratchDir dir;
+  const std::string folder = dir.path() +
+                             "/M\xC3\xBC"
+                             "ller/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80";
+  fs::create_directories(folder);
+  const std::string mxa = folder + "/notes.mxa";
+  std::ofstream(mxa, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<File name=\"notes\">\r\n"
+         "  <Field CurrentHolder=\"Caf&#233;\" />\r\n  <Holder name=\"Caf&#233;\">\r\n"
+         "    <Field FlagLoaded=\"false\" />\r\n  </Holder>\r\n</File>\r\n";
+  std::ofstream(folder + "/Caf\xC3\xA9.mxh", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<Holder name=\"Caf&#233;\">\r\n"
+         "  <Record name=\"Euro\">\r\n    <Field UID=\"20241208_101010123_00000001\" />\r\n"
+         "5 &#8364;<BR/>\r\n  </Record>\r\n</Holder>\r\n";
+  const json nodes =
+      json::parse(R"([{"name":"Euro","fields":["UID=\"20241208_101010123_00000001\""],
+                                     "memo":["5 €"],"comment":null,"content":null}])");
+
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder);
+  const json relative = dump("notes.mxa");
+  fs::current_path(saved);
+  const json absolute = dump(mxa);
+  for (const json& doc : {relative, absolute}) {
+    EXPECT_EQ(doc["fields"][1], "Filename=\"" + mxa + "\"");
+    EXPECT_EQ(doc["holders"][0]["name"], "Caf\xC3\xA9");
+    EXPECT_EQ(doc["holders"][0]["file"], folder + "/Caf\xC3\xA9.mxh");
+    EXPECT_EQ(doc["holders"][0]["nodes"], nodes);
+    EXPECT_EQ(doc["errors"], json::array());
+  }
+
+  const std::string maz = folder + "/notes.maz";
+  ASSERT_EQ(runTool("convert " + q(mxa) + " " + q(maz) + kFixed).status, 0);
+  fs::create_directory(folder + "/out");
+  const ToolRun back = runTool("convert " + q(maz) + " " + q(folder + "/out/back.mxa") + kFixed);
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(json::parse(back.out)["written"],
+            json::array({folder + "/out/Caf\xC3\xA9.mxh", folder + "/out/back.mxa"}));
+  EXPECT_EQ(dump(folder + "/out/back.mxa")["holders"][0]["nodes"], nodes);
+
+  const std::string mhz = folder + "/Caf\xC3\xA9.mhz";
+  ASSERT_EQ(runTool("convert " + q(folder + "/Caf\xC3\xA9.mxh") + " " + q(mhz) + kFixed).status, 0);
+  EXPECT_EQ(dump(mhz)["nodes"], nodes);
+
+  std::ofstream(folder + "/short.mxa") << "<File/>";
+  const ToolRun tooShort = runTool("dump " + q(folder + "/short.mxa"));
+  EXPECT_EQ(tooShort.status, 2);
+  EXPECT_EQ(tooShort.err, "vrk-tool: too short for a memo file: " + folder + "/short.mxa\n");
+  const ToolRun missing = runTool("dump " + q(folder + "/x.mxa"));
+  EXPECT_EQ(missing.err, "vrk-tool: cannot open " + folder + "/x.mxa: No such file or directory\n");
 }
 
 // What did not read whole is shown with the reason, and never converted.

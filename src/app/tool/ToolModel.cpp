@@ -39,15 +39,24 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     // The model's temporary directory: the TempDir setting, $TMPDIR or /tmp/.
-    std::string pattern = toOsPath_(MemoBasic().getTempDir()).value_or("/tmp/") + "vrk-tool-XXXXXX";
-    if (::mkdtemp(pattern.data()))
+    const std::string dir = MemoBasic().getTempDir();
+    const std::optional<std::string> os = toOsPath_(dir);
+    if (!os) {
+      why_ = "cannot make a temporary folder: " + unnamablePathText_(dir);
+      return;
+    }
+    std::string pattern = *os + "vrk-tool-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+      os_ = pattern;
       path_ = fromOsPath_(pattern);
-    else
-      why_ = "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
+    } else {
+      why_ =
+          fromOsMessage_("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
+    }
   }
   ~ScratchFolder() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(*toOsPath_(path_), ignored);
+    if (!os_.empty()) fs::remove_all(os_, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -57,7 +66,8 @@ class ScratchFolder {
   const std::string& why() const { return why_; }
 
  private:
-  std::string path_;
+  std::string os_;    // the folder as the system names it
+  std::string path_;  // the same, stored
   std::string why_;
 };
 
@@ -85,8 +95,9 @@ bool isHolderExt(const std::string& ext) { return ext == ".mxh" || ext == ".mhz"
 bool isMemoFileExt(const std::string& ext) { return ext == ".mxa" || ext == ".mxv"; }
 std::string lowerExt(std::string_view path) { return lowerCase_(extractFileExt_(path)); }
 
+// message: stored text, shown in UTF-8.
 void complain(const std::string& message) {
-  std::fprintf(stderr, "vrk-tool: %s\n", message.c_str());
+  std::fprintf(stderr, "vrk-tool: %s\n", sjisToUtf8(message).c_str());
 }
 
 // An input that cannot be opened at all: the command cannot run.
@@ -137,10 +148,15 @@ class HolderNameScan {
 // The name of the file's Holder element, empty without one. Only what comes
 // before it is read: plain text from the file, a compressed one (read whole)
 // as far as it inflates. A file that does not inflate is looked at as text.
-int holderNameOf(const std::string& osPath, std::string& name, std::string& why) {
-  std::ifstream in(osPath, std::ios::binary);
+int holderNameOf(const std::string& storedPath, std::string& name, std::string& why) {
+  const std::optional<std::string> osPath = toOsPath_(storedPath);
+  if (!osPath) {
+    why = unnamablePathText_(storedPath);
+    return -1;
+  }
+  std::ifstream in(*osPath, std::ios::binary);
   if (!in) {
-    why = "cannot open " + osPath + ": " + std::strerror(errno);
+    why = "cannot open " + storedPath + ": " + fromOsMessage_(std::strerror(errno));
     return -1;
   }
   std::string piece(std::size_t(1) << 16, '\0');
@@ -151,7 +167,7 @@ int holderNameOf(const std::string& osPath, std::string& name, std::string& why)
   std::string head;
   while (isBlank_(head) && in) head += readPiece();
   if (in.bad()) {
-    why = "cannot read " + osPath + ": " + std::strerror(errno);
+    why = "cannot read " + storedPath + ": " + fromOsMessage_(std::strerror(errno));
     return -1;
   }
   const std::string_view lead = trimView_(head);
@@ -171,7 +187,7 @@ int holderNameOf(const std::string& osPath, std::string& name, std::string& why)
 
 int openHolder(const std::string& source, const std::string& logical, Opened& in) {
   std::string name, why;
-  if (holderNameOf(*toOsPath_(source), name, why) != 0) return cannotOpen(why);
+  if (holderNameOf(source, name, why) != 0) return cannotOpen(why);
   in.file.putFileName_(extractFilePath_(logical) + "host.mxa");
   std::unique_ptr<MemoHolder> holder = in.file.createHolder();
   in.lone = holder.get();
@@ -257,8 +273,10 @@ int openInput(const std::string& arg, const ScratchFolder& scratch, Opened& in) 
   if (lowerExt(logical) == ".z") {
     logical.resize(logical.size() - 2);
     source = scratch.path() + extractFileName_(logical);
+    const std::optional<std::string> osSource = toOsPath_(source);
+    if (!osSource) return cannotOpen(unnamablePathText_(source));
     std::string why;
-    if (decompressFile_(arg, *toOsPath_(source), &why) != 0) return cannotOpen(why);
+    if (decompressFile_(arg, *osSource, &why) != 0) return cannotOpen(fromOsMessage_(why));
   }
   const std::string ext = lowerExt(logical);
   if (isHolderExt(ext)) return openHolder(source, logical, in);
@@ -511,7 +529,7 @@ int runConvert(const std::vector<std::string>& args) {
   if (const int failed = openInput(parsed.files[0], scratch, in)) return failed;
   // What did not read whole is not written anywhere as if it were all.
   if (!in.notWhole.empty()) {
-    complain(sjisToUtf8("not converted: " + in.notWhole));
+    complain("not converted: " + in.notWhole);
     return kExitIncomplete;
   }
   StringList written;
