@@ -14,6 +14,7 @@
 #include "platform/Path.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
+#include "text/ForeignChar.h"
 #include "text/Format.h"
 #include "text/LineLists.h"
 #include "text/StringEX.h"
@@ -231,7 +232,12 @@ int MemoBasic::saveContent_(std::string_view path) {
     writeLinkHTML_(page, getName(), getField_("Filename"));
   else if (aMemo.empty() || (zTarget && !zSource))
     return -1;
-  const std::string text = linesToBytes_(enc == "\"URL\"" ? page : aMemo);
+  std::string text = linesToBytes_(enc == "\"URL\"" ? page : aMemo);
+  // A browser reads a page: what Shift_JIS cannot hold goes as a reference.
+  // Other text files, and a page in UTF-8, keep their bytes, which vrk reads
+  // back as they were.
+  const bool toPage = ext == ".html" || ext == ".htm";
+  if (enc == "\"URL\"" || (toPage && !isUtf8Text_(aMemo))) text = foreignCharsAsReferences_(text);
   if (writeBytes(path, text) != 0) return -1;
   return static_cast<int>(text.size());
 }
