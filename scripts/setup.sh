@@ -8,12 +8,14 @@ packages=(
   cmake ninja-build ccache g++ pkg-config clang libclang-rt-14-dev clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev zlib1g-dev libjpeg-dev libpng-dev nlohmann-json3-dev libssl-dev
+  # run: glyphs for what memos hold beyond Japanese (Hangul, simplified Chinese, emoji)
+  fonts-wqy-microhei fonts-symbola
   # tests and benchmark peers
   libgtest-dev libgmock-dev libpugixml-dev python3 libxml2-utils python3-aiosmtpd poppler-utils
   dovecot-pop3d openssl crudini
   lua5.4 python3-pil libjpeg-turbo-progs
-  # windows without a display, screenshots, Japanese glyphs
-  xvfb xauth imagemagick fonts-ipafont-gothic xdotool
+  # windows without a display, screenshots, Japanese glyphs; pages seen by a browser
+  xvfb xauth imagemagick fonts-ipafont-gothic xdotool chromium
   # the programs Window > Calc and cmd.exe fall back to, started for real under Xvfb
   x11-apps xterm
   # desktop integration: mime package, .desktop file, default application

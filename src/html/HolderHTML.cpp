@@ -13,6 +13,7 @@
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
+#include "text/ForeignChar.h"
 #include "text/StringEX.h"
 
 namespace vrk {
@@ -225,7 +226,14 @@ int saveHTMLLines_(const StringList& lines, std::string_view path, std::string* 
     if (error) *error = "cannot name " + std::string(path) + " in this system's encoding";
     return -1;
   }
-  return writeFileAtomic_(*os, linesToBytes_(lines), error);
+  // The page is Shift_JIS: every character it cannot hold goes as a
+  // reference, which a browser shows as the character, wherever the page took
+  // it from (escaped memo lines already hold references; names, templates and
+  // CSV cells go in as they are).
+  std::string bytes;
+  for (const std::string& line : lines)
+    bytes.append(foreignCharsAsReferences_(line)).append("\r\n");
+  return writeFileAtomic_(*os, bytes, error);
 }
 
 }  // namespace vrk

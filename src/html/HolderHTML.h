@@ -50,7 +50,8 @@ std::vector<LocalTime> monthsOfRange_(const LocalTime& first, const LocalTime& l
                                       bool onlyMonth);
 
 // The page as Shift_JIS lines ended by CR LF, written atomically to a stored
-// path. 0, or -1 with the cause in error.
+// path; a character code page 932 cannot hold as its reference ("&#8364;").
+// 0, or -1 with the cause in error.
 int saveHTMLLines_(const StringList& lines, std::string_view path, std::string* error);
 
 }  // namespace vrk

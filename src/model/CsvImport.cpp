@@ -3,6 +3,7 @@
 #include "model/MemoBasic.h"
 #include "model/MemoHolder.h"
 #include "text/CharEX.h"
+#include "text/ForeignChar.h"
 #include "text/Format.h"
 #include "text/StringEX.h"
 
@@ -11,7 +12,7 @@ namespace vrk {
 StringList csvColumns_(const StringList& lines) {
   StringList columns;
   if (lines.size() <= 2 || isBlank_(lines[1])) return columns;
-  splitText_(trim_(lines[1]), ",", columns);
+  splitText_(trim_(fromCharReferences_(lines[1])), ",", columns);
   for (std::string& column : columns) column = trim_(column);
   return columns;
 }
@@ -46,7 +47,7 @@ int importCsvRecords_(const StringList& lines, MemoHolder& holder) {
     MemoNode* node = holder.newNode();
     if (!node) break;
     ++made;
-    splitText_(lines[i], ",", values);
+    splitText_(fromCharReferences_(lines[i]), ",", values);
     for (std::size_t j = 0; j < values.size() && j < columns.size(); ++j)
       node->putField_(csvFieldKey_(columns, j), csvFieldValue_(values[j]));
   }

@@ -3,6 +3,11 @@
 // the third on is one node whose fields are the columns it has values for.
 // The first line is a title and is not read. Values are split at commas only
 // (no quoting), as the files that older installations exported are.
+//
+// CSV text is plain Shift_JIS: a character code page 932 cannot hold is a
+// reference ("&#8364;") there, and a reference the user typed has one more
+// "amp;" so that it stays literal (text/ForeignChar.h). The export writes it
+// so (MemoHolderUI::exportList_), the import reads it back.
 #include <string>
 #include <string_view>
 
@@ -12,8 +17,8 @@ namespace vrk {
 
 class MemoHolder;
 
-// The column names (trimmed), or none when the text has two lines or fewer
-// or a blank second line: then nothing is imported.
+// The column names (references read, trimmed), or none when the text has two
+// lines or fewer or a blank second line: then nothing is imported.
 StringList csvColumns_(const StringList& lines);
 
 // The stored form of a value: trimmed, an empty one as a pair of double

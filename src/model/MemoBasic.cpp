@@ -232,9 +232,12 @@ int MemoBasic::saveContent_(std::string_view path) {
     writeLinkHTML_(page, getName(), getField_("Filename"));
   else if (aMemo.empty() || (zTarget && !zSource))
     return -1;
-  // A Shift_JIS text file: what code page 932 cannot hold goes as its reference.
-  const std::string text =
-      foreignCharsAsReferences_(linesToBytes_(enc == "\"URL\"" ? page : aMemo));
+  std::string text = linesToBytes_(enc == "\"URL\"" ? page : aMemo);
+  // A browser reads a page: what Shift_JIS cannot hold goes as a reference.
+  // Other text files, and a page in UTF-8, keep their bytes, which vrk reads
+  // back as they were.
+  const bool toPage = ext == ".html" || ext == ".htm";
+  if (enc == "\"URL\"" || (toPage && !isUtf8Text_(aMemo))) text = foreignCharsAsReferences_(text);
   if (writeBytes(path, text) != 0) return -1;
   return static_cast<int>(text.size());
 }

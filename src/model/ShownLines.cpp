@@ -24,11 +24,11 @@ std::vector<std::string_view> splitBox(std::string_view text) {
 
 }  // namespace
 
-std::string boxText_(const StringList& lines) {
+std::string boxText_(const StringList& lines, bool utf8) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
-    text += sjisToUtf8(lines[i]);
+    text += utf8 ? lines[i] : sjisToUtf8(lines[i]);
   }
   return text;
 }
@@ -41,7 +41,7 @@ void ShownLines::fill_(const StringList& lines, std::string_view boxText) {
   if (shown.size() != stored.size()) {
     // The box joined or split lines: compare with each line on its own.
     shown.clear();
-    for (const std::string& line : stored) shown.push_back(sjisToUtf8(line));
+    for (const std::string& line : stored) shown.push_back(utf8 ? line : sjisToUtf8(line));
   }
 }
 
@@ -71,7 +71,7 @@ StringList ShownLines::commit_(std::string_view edited) const {
       found->second.pop_front();
       continue;
     }
-    out.push_back(utf8ToSjis(lines[i]));
+    out.push_back(utf8 ? std::string(lines[i]) : utf8ToSjis(lines[i]));
   }
   for (std::size_t i = shownCount - tail; i < shownCount; ++i) out.push_back(stored[i]);
   return out;

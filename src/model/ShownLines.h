@@ -16,14 +16,18 @@
 
 namespace vrk {
 
-// The text a box is filled with: each line through the bridge, joined by "\n".
-std::string boxText_(const StringList& lines);
+// The text a box is filled with: each line through the bridge (as it is for
+// UTF-8 lines), joined by "\n".
+std::string boxText_(const StringList& lines, bool utf8 = false);
 
 // One text box's lines as the box was filled, to commit against.
 struct ShownLines {
   StringList stored;               // the node's lines when shown
   std::vector<std::string> shown;  // the same as the box gives them back
   std::string text;                // the box's whole text then
+  // The lines are UTF-8 (a text file's, model/TContent.h isUtf8Text_): shown
+  // as they are, and a line the user typed stays UTF-8 like its neighbours.
+  bool utf8 = false;
 
   // boxText is what the box gave back after being filled with lines.
   void fill_(const StringList& lines, std::string_view boxText);

@@ -9,6 +9,7 @@
 
 #include "model/Base64.h"
 #include "platform/Path.h"
+#include "platform/SjisBridge.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
 #include "text/StringEX.h"
@@ -218,6 +219,15 @@ std::string makeBlankBmp() {
     bmp.append(kRowBytes - kSide * 3, '\0');
   }
   return bmp;
+}
+
+bool isUtf8Text_(const StringList& lines) {
+  bool sjis = true;
+  for (const std::string& line : lines) {
+    if (!isValidUtf8_(line)) return false;
+    if (sjis && !sjisToUtf8Strict(line)) sjis = false;
+  }
+  return !sjis;
 }
 
 void writeLinkHTML_(StringList& lines, std::string_view nodeName, std::string_view rawFilename) {

@@ -69,6 +69,12 @@ class TContent : public TObjectNamed {
 // A white 30 x 30 picture as a 24-bit BMP file (2,814 bytes).
 std::string makeBlankBmp();
 
+// Whether a text file's lines are UTF-8 rather than Shift_JIS: valid UTF-8
+// that is not valid Shift_JIS ("日本語" in UTF-8 is not). Such a text is shown
+// as UTF-8 and its bytes stay as they are; pure ASCII reads the same both ways
+// and counts as Shift_JIS.
+bool isUtf8Text_(const StringList& lines);
+
 // Appends the 13 lines of the page that links to an address content.
 // rawFilename is the Filename field as stored; it is quoted when it is not.
 void writeLinkHTML_(StringList& lines, std::string_view nodeName, std::string_view rawFilename);

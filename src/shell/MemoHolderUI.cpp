@@ -10,6 +10,7 @@
 #include "model/TContent.h"
 #include "platform/qt/QtSjis.h"
 #include "text/CharEX.h"
+#include "text/ForeignChar.h"
 #include "text/Format.h"
 #include "text/StringEX.h"
 
@@ -427,10 +428,13 @@ void MemoHolderUI::showIcon(MemoNodeUI& node) {
 // --- export, clone, node windows
 
 int MemoHolderUI::exportList_(StringList& lines, const Clock& clock) const {
+  // CSV is plain Shift_JIS: what code page 932 cannot hold goes as a
+  // reference, which the CSV import reads back (model/CsvImport.h).
+  const auto add = [&lines](std::string_view line) { lines.push_back(withCharReferences_(line)); };
   const MemoFile* file = getMemoFile();
   const std::string program = qStringToSjis(QCoreApplication::applicationFilePath());
-  lines.push_back("# " + program + " " + (file ? file->getName() : std::string()) + ":" +
-                  getName() + "  " + formatNow_("yyyymmdd hhnnss", clock));
+  add("# " + program + " " + (file ? file->getName() : std::string()) + ":" + getName() + "  " +
+      formatNow_("yyyymmdd hhnnss", clock));
   const std::string mode = unquote_(getModeNodesMngr());
   if (mode == "ListView") {
     const TListViewUI* list = aUILV.data();
@@ -441,15 +445,15 @@ int MemoHolderUI::exportList_(StringList& lines, const Clock& clock) const {
       for (int c = 1; c < columns; ++c) line.append(c > 1 ? "," : "").append(textAt(c));
       return line;
     };
-    lines.push_back(joined([&](int c) { return list->columnCaption(c); }));
+    add(joined([&](int c) { return list->columnCaption(c); }));
     for (int row = 0; row < rows; ++row)
-      lines.push_back(joined([&](int c) { return list->subItemText(row, c); }));
+      add(joined([&](int c) { return list->subItemText(row, c); }));
     return rows;
   }
   if (mode != "Nodes" && mode != "CheckListBox" && mode != "TreeView") return -1;
   NodeList nodes;
   setNodeList_(nodes);
-  for (const auto& entry : nodes) lines.push_back(entry.first);
+  for (const auto& entry : nodes) add(entry.first);
   return static_cast<int>(nodes.size());
 }
 

@@ -102,6 +102,7 @@ class MemoHolderUI : public MemoHolder {
   // Appends a title line, then one line per node name, or in list mode the
   // column header and each row's columns after the name. Answers the lines
   // after the title (stamped with the clock's time); -1 for an unknown mode.
+  // The lines are CSV text: references for what code page 932 cannot hold.
   int exportList_(StringList& lines, const Clock& clock) const;
   // A deep copy of source under its name at the current node's place (at the
   // end without one), with a fresh UID; the holder counts as changed.

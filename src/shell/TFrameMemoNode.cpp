@@ -154,7 +154,7 @@ void TFrameMemoNode::Model2UI() {
 }
 
 void TFrameMemoNode::fillBox_(QPlainTextEdit* box, ShownLines& shown, const StringList& lines) {
-  box->setPlainText(QString::fromStdString(boxText_(lines)));
+  box->setPlainText(QString::fromStdString(boxText_(lines, shown.utf8)));
   shown.fill_(lines, boxUtf8_(box));
 }
 
@@ -180,6 +180,9 @@ TNodeBody* TFrameMemoNode::shownBody() const {
 }
 
 void TFrameMemoNode::showMemoText_(const StringList& lines, MemoShown whose) {
+  // A text file in UTF-8 (a dropped or opened file) is shown as such; its
+  // bytes stay as they are.
+  shownMemo.utf8 = isUtf8Text_(lines);
   fillBox_(aMemo, shownMemo, lines);
   aMemoPanel->show();
   aMemoShown = whose;

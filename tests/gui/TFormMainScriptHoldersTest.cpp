@@ -7,6 +7,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "platform/Path.h"
+#include "platform/SjisBridge.h"
 #include "shell/TFrameMemoHolder.h"
 #include "text/CharEX.h"
 
@@ -196,22 +197,25 @@ TEST_F(TFormMainScriptHolders, OpenCsvMakesACurrentHolderNamedAfterTheFile) {
   EXPECT_EQ(message(), "Done: Open CSV -> Holder " + csv);
 }
 
-// A list view's columns go out as CSV and come back as the same fields.
+// A list view's columns go out as CSV and come back as the same fields:
+// what code page 932 lacks as references, a reference typed kept literal.
 TEST_F(TFormMainScriptHolders, CsvExportThenImportGivesTheSameFields) {
-  openMemoFile({{"P", {{"Columns"}, {"ann"}, {"bob"}}}});
+  openMemoFile({{"P", {{"Columns"}, {"ann"}, {"bob"}, {"eve"}}}});
   MemoHolder& people = holder(0);
   people.putField_("QueryNode", "\"Columns\"");
   people.findNode_("Columns")->aMemo = {"age 40", "town 80"};
   people.findNode_("ann")->putField_("age", "\"31\"");
   people.findNode_("ann")->putField_("town", "\"Kyoto\"");
   people.findNode_("bob")->putField_("age", "\"42\"");
+  people.findNode_("eve")->putField_("age", quoted_(utf8ToSjis("€ é 😀")));
+  people.findNode_("eve")->putField_("town", quoted_(utf8ToSjis("한 简 &#8364; &#;")));
   ASSERT_EQ(form->UIChangeView_(NodesMode::ListView), 0);
   EXPECT_EQ(message(), "Change ListView");
   ASSERT_EQ(frame().showQuery(), 0);
 
   form->getMemoEditor()->clear();
   const int lines = form->UICSV2SEL();
-  EXPECT_EQ(lines, 5);  // the title, the columns, one per node
+  EXPECT_EQ(lines, 6);  // the title, the columns, one per node
   const StringList text = [&] {
     StringList list;
     for (const QString& line :
@@ -219,14 +223,15 @@ TEST_F(TFormMainScriptHolders, CsvExportThenImportGivesTheSameFields) {
       list.push_back(qStringToSjis(line));
     return list;
   }();
-  ASSERT_EQ(text.size(), 5u);
+  ASSERT_EQ(text.size(), 6u);
   EXPECT_EQ(text[1], "age,town");
+  EXPECT_EQ(text[5], "\"&#8364; &#233; &#128512;\",\"&#54620; &#31616; &amp;#8364; &#;\"");
 
   MemoHolder* back = form->importCSV_(text);
   ASSERT_NE(back, nullptr);
-  ASSERT_EQ(back->countOfNodes(), 3);
+  ASSERT_EQ(back->countOfNodes(), 4);
   // By value: an empty field and no field are the same.
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const MemoNode& source = *people.nodeAt_(i);
     for (const char* key : {"age", "town"})
       EXPECT_EQ(unquote_(back->nodeAt_(i)->getField_(key)), unquote_(source.getField_(key)))

@@ -107,6 +107,40 @@ TEST_F(TFrameMemoNodeTest, TheCaretColumnCountsCharacters) {
   EXPECT_EQ(editor().memoStatus()->text(), QStringLiteral("        2:   5"));
 }
 
+// A text file opened as a node keeps its bytes; one in UTF-8 that is no
+// Shift_JIS is shown as UTF-8, and a line typed into it stays UTF-8.
+TEST_F(TFrameMemoNodeTest, ATextFileInUtf8IsShownAsUtf8AndKeepsItsBytes) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    StringList memo;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"utf8.txt",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\nsecond \xC3\xBC\r\n",
+       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "second \xC3\xBC"},
+       QStringLiteral("\u65E5\u672C\u8A9E\nsecond \u00FC")},
+      {"sjis.txt", "\x95\x5C\x8E\xA6\r\n", {"\x95\x5C\x8E\xA6"}, QStringLiteral("\u8868\u793A")},
+      {"ascii.txt", "plain\r\n", {"plain"}, QStringLiteral("plain")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(form->_open_(dir.write(c.file, c.bytes)), 0) << c.file;
+    MemoNode& node = *form->getCurMemoNode();
+    EXPECT_EQ(node.aMemo, c.memo) << c.file;
+    EXPECT_EQ(editor().memoEditor()->toPlainText(), c.shown) << c.file;
+    current().flagChanged = false;
+    form->UI2Model();
+    EXPECT_EQ(node.aMemo, c.memo) << c.file;
+    EXPECT_FALSE(current().flagChanged) << c.file;
+  }
+  ASSERT_EQ(form->_open_(dir.file("utf8.txt")), 0);
+  setMemo(QStringLiteral("\u65E5\u672C\u8A9E\nzweite \u20AC"));
+  form->UI2Model();
+  EXPECT_EQ(form->getCurMemoNode()->aMemo,
+            (StringList{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "zweite \xE2\x82\xAC"}));
+}
+
 TEST_F(TFrameMemoNodeTest, AnEmptyNameIsRefusedAndANewOneGoesThroughTheHolder) {
   MemoNode& other = show("taken", {});
   (void)other;

@@ -44,6 +44,37 @@ TEST(HTMLGEN, XmllintReadsTheGoldenPageAsHTML) {
   EXPECT_EQ(out, "");
 }
 
+// The page file is Shift_JIS: what that cannot hold reaches it as a reference
+// wherever the page took it from (a name, an escaped memo, a raw template, a
+// CSV cell, a memo taken as HTML), and a reference the user typed in an
+// escaped memo stays text.
+TEST(HTMLGEN, SavedPageCarriesWhatShiftJisLacksAsReferences) {
+  FixedServices services;
+  Notes notes("Caf\x86\x80\x85\x81\x85\xEC");  // Café
+  const std::string euro = "\x86\x80\x85\xC2\x85\xF2", smile = "\x86\x88\x85\x9C\x85\x8C";
+  notes.add("*HTML BODY HEADER", {"<P>\x86\x83\x85\xBD\x85\xF8 %HOLDER.NAME%</P>"});  // 한
+  notes.add(euro + " " + smile, {"price 5" + euro + " " + smile, "typed &#8364;"});
+  notes
+      .add("table", {"\x86\x82\x85\x82\x85\xF4,x"})  // 简
+      ->aFields = {"Content-Type=\"text/csv\""};
+  notes
+      .add("raw", {"<b>\x86\x80\x85\xC3\x85\xEB</b>"})  // ™
+      ->aFields = {"FlagHTMLMemoAddBR=\"false\""};
+  StringList lines;
+  ASSERT_EQ(makeHolderHTML_(notes.holder, lines), 0);
+  ScratchDir dir;
+  std::string error;
+  ASSERT_EQ(saveHTMLLines_(lines, dir.file("page.html"), &error), 0) << error;
+  const std::string page = modeltest::readFile(dir.file("page.html"));
+  for (const char* line :
+       {"  <TITLE>Caf&#233;</TITLE>", "<P>&#54620; Caf&#233;</P>",
+        "<a href=\"#0\">&#8364; &#128512;</a><BR>",
+        "&#8364; &#128512; | <a href=\"#TOP\">TOP</a><BR>", "price 5&#8364; &#128512;<BR>",
+        "typed &amp;#8364;<BR>", "    <td>&#31616;</td>", "<b>&#8482;</b>"})
+    EXPECT_NE(page.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+  EXPECT_EQ(page.find('\x86'), std::string::npos) << page;
+}
+
 // A holder without templates gets the default page.
 TEST(HTMLGEN, DefaultPageWithoutTemplates) {
   FixedServices services;

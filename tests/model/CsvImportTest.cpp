@@ -70,6 +70,13 @@ TEST(CsvImport, RecordsBecomeNodesWithFields) {
       {"names that would break a field line",
        {"# t", "k=v,q\",<t>,a&b,my key", "1,2,3,4,5"},
        {{"k_v=\"1\"", "q_=\"2\"", "_t_=\"3\"", "a_b=\"4\"", "my_key=\"5\""}}},
+      // What code page 932 lacks comes as a reference; a reference the user
+      // typed comes with one more "amp;"; anything else that looks like one
+      // is text.
+      {"references",
+       {"# t", "caf&#233;,note", "&#8364; &#128512;,&amp;#8364; &#; &#65; &amp;amp;#233;"},
+       {{"caf\x86\x80\x85\x81\x85\xEC=\"\x86\x80\x85\xC2\x85\xF2 \x86\x88\x85\x9C\x85\x8C\"",
+         "note=\"&#8364; &#; &#65; &amp;#233;\""}}},
   };
   FixedServices services;
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "model/FieldLine.h"
 #include "model/ModelTestSupport.h"
 #include "model/TContent.h"
+#include "model/TObjectParent.h"
 #include "platform/SJ.h"
 #include "support/MapDownloader.h"
 #include "text/Basic.h"
@@ -316,10 +317,6 @@ TEST(MemoBasicSaveContent, BinaryDataTextAndLinkPages) {
   record.aMemo = {SJ("表"), "b"};
   EXPECT_EQ(record.saveContent_(dir.file("t.txt")), 7);  // bytes, CR LF included
   EXPECT_EQ(readFile(dir.file("t.txt")), SJ("表") + "\r\nb\r\n");
-  record.aMemo = {"5\x86\x80\x85\xC2\x85\xF2"};  // a kept € is its reference in the file
-  EXPECT_EQ(record.saveContent_(dir.file("e.txt")), 10);
-  EXPECT_EQ(readFile(dir.file("e.txt")), "5&#8364;\r\n");
-  record.aMemo = {SJ("表"), "b"};
   record.putField_("Filename", "\"/from/t.txt\"");
   EXPECT_EQ(record.saveContent_(dir.file("t.z")), -1);
   dir.write("file", "");
@@ -332,6 +329,43 @@ TEST(MemoBasicSaveContent, BinaryDataTextAndLinkPages) {
   const std::string expected = linesToBytes_(page);
   EXPECT_EQ(record.saveContent_(dir.file("link.html")), static_cast<int>(expected.size()));
   EXPECT_EQ(readFile(dir.file("link.html")), expected);
+}
+
+// A browser reads a page: what Shift_JIS lacks goes to it as a reference. A
+// text file keeps the model's bytes (vrk reads them back), and a page in
+// UTF-8 its own.
+TEST(MemoBasicSaveContent, PagesTakeReferencesOtherTextsKeepTheirBytes) {
+  ScratchDir dir;
+  const std::string euro = "\x86\x80\x85\xC2\x85\xF2", smile = "\x86\x88\x85\x9C\x85\x8C";
+  struct Case {
+    const char* file;
+    StringList memo;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"p.html", {euro + " " + smile, "&#8364;"}, "&#8364; &#128512;\r\n&#8364;\r\n"},
+      {"p.HTM", {euro}, "&#8364;\r\n"},
+      {"t.txt", {euro}, euro + "\r\n"},
+      // "ÆÅÅÃ" in UTF-8: its middle bytes look like a kept character.
+      {"u.html", {"\xC3\x86\xC3\x85\xC3\x85\xC3\x83"}, "\xC3\x86\xC3\x85\xC3\x85\xC3\x83\r\n"},
+  };
+  for (const Case& c : cases) {
+    MemoBasic record;
+    record.aMemo = c.memo;
+    EXPECT_EQ(record.saveContent_(dir.file(c.file)), static_cast<int>(c.written.size())) << c.file;
+    EXPECT_EQ(readFile(dir.file(c.file)), c.written) << c.file;
+  }
+  // The link page of an address, whatever the target is called.
+  TObjectParent list;
+  list.addChild_(std::make_unique<MemoBasic>(&list), "Caf\x86\x80\x85\x81\x85\xEC " + euro);
+  auto& link = static_cast<MemoBasic&>(*list.aChildren.objectAt(0));
+  link.putField_("Content-Transfer-Encoding", "\"URL\"");
+  link.putField_("Filename", "\"http://example.com/" + smile + "\"");
+  ASSERT_GT(link.saveContent_(dir.file("link.txt")), 0);
+  const std::string page = readFile(dir.file("link.txt"));
+  EXPECT_NE(page.find("<title>Caf&#233; &#8364;</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"http://example.com/&#128512;\" >"), std::string::npos) << page;
+  EXPECT_EQ(page.find('\x86'), std::string::npos) << page;
 }
 
 TEST(MemoBasicSaveContent, BlankImageAndMimeMemo) {

@@ -46,8 +46,15 @@ std::string join(const StringList& rows) {
 
 TEST(PrintLayoutWrap, RandomShiftJisLinesWrapIntoFittingRowsThatJoinBack) {
   std::mt19937 rng(20240305);
-  const std::string pieces[] = {
-      "a", "Z", " ", "\t", "\x82\xA0" /*あ*/, "\x95\x5C" /*表*/, "\x83\x7C" /*ポ*/, "\xE3\x81"};
+  const std::string pieces[] = {"a",
+                                "Z",
+                                " ",
+                                "\t",
+                                "\x82\xA0" /*あ*/,
+                                "\x95\x5C" /*表*/,
+                                "\x83\x7C" /*ポ*/,
+                                "\xE3\x81",
+                                "\x86\x80\x85\xC2\x85\xF2" /*€, kept as six bytes*/};
   FixedMetrics metrics;
   for (int round = 0; round < 400; ++round) {
     std::string line;
@@ -75,6 +82,7 @@ TEST(PrintLayoutWrap, RandomShiftJisLinesWrapIntoFittingRowsThatJoinBack) {
 TEST(PrintLayoutWrap, BreakPoints) {
   FixedMetrics metrics;
   const std::string a = "\x82\xA0", i = "\x82\xA2", u = "\x82\xA4";  // あいう
+  const std::string euro = "\x86\x80\x85\xC2\x85\xF2";               // six bytes, one character
   struct Case {
     const char* name;
     std::string line;
@@ -88,6 +96,8 @@ TEST(PrintLayoutWrap, BreakPoints) {
       {"after a space", "ab cd ef", 45, {"ab ", "cd ", "ef"}},
       {"after a double-byte character", "ab" + a + "cdef", 55, {"ab" + a, "cdef"}},
       {"never between the two bytes", a + i + u, 50, {a + i, u}},
+      {"never inside a kept character", euro + euro + "x" + euro, 130, {euro + euro, "x" + euro}},
+      {"a kept character wider than the row", "x" + euro + euro, 30, {"x", euro, euro}},
       {"narrower than one character", a + i + "x", 5, {a, i, "x"}},
       {"zero width", "xy", 0, {"x", "y"}},
       {"negative width", a + "b", -40, {a, "b"}},

@@ -87,6 +87,37 @@ TEST(ToolGrep, OptionsAndExitCodes) {
   EXPECT_EQ(runTool("grep '" + f.dir.file("Ideas.mxh") + "' line").status, 2);
 }
 
+// The markup holds what Shift_JIS lacks as references: a keyword typed on the
+// command line finds the character, and a reference typed finds only itself.
+TEST(ToolGrep, CharactersShiftJisLacksAreFoundAsTyped) {
+  ScratchDir dir;
+  const std::string mxa =
+      dir.write("kept.mxa",
+                "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<File name=\"kept\">\r\n"
+                "<Holder name=\"Kept\"><Field FlagLoaded=\"false\" /></Holder>\r\n</File>\r\n");
+  dir.write("Kept.mxh", holderText("Kept",
+                                   "<Record name=\"Caf&#233; &#54620;\">\r\n"
+                                   "<Field Note=\"&#8364;\" />\r\n"
+                                   "price 5&#8364; &#128512;<BR/>\r\ntyped &amp;#8364;<BR/>\r\n"
+                                   "</Record>\r\n"));
+  const struct {
+    const char* keyword;
+    std::string out;
+  } cases[] = {
+      {"€",
+       "Kept:Café 한:Memo:000001:      1: price 5€ 😀\n"
+       "Kept:Café 한:Fields:000001:      1: Note=\"€\"\n"},
+      {"😀", "Kept:Café 한:Memo:000001:      1: price 5€ 😀\n"},
+      {"한", "Kept:Café 한:Name:Café 한\n"},
+      {"'&#8364;'", "Kept:Café 한:Memo:000001:      2: typed &#8364;\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runTool("grep '" + mxa + "' " + c.keyword);
+    EXPECT_EQ(run.status, 0) << c.keyword << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.keyword;
+  }
+}
+
 TEST(ToolGrep, AHolderThatCannotBeReadIsAnError) {
   GrepFolder f(true);
   const ToolRun run = runTool("grep '" + f.mxa + "' far");

@@ -94,6 +94,23 @@ TEST(ToolDump, MemoFileWithHoldersLoadedFromBesideIt) {
                                         "Not Found MemoHolder: " + f.dir.file("a&b.mxh")}));
 }
 
+// References in the markup are the characters themselves in the UTF-8 of the
+// dump; a reference the user typed stays text.
+TEST(ToolDump, CharactersShiftJisLacksAreShownAsThemselves) {
+  ScratchDir dir;
+  const std::string holder = dir.write(
+      "kept.mxh",
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<Holder name=\"Kept\">\r\n"
+      "<Record name=\"Caf&#233; &#54620;\">\r\n<Field Note=\"&#8364; &#x7B80;\" />\r\n"
+      "price 5&#8364; &#128512;<BR/>\r\ntyped &amp;#8364;<BR/>\r\n</Record>\r\n</Holder>\r\n");
+  const json doc = dump(holder);
+  ASSERT_EQ(doc["nodes"].size(), 1u);
+  const json& node = doc["nodes"][0];
+  EXPECT_EQ(node["name"], "Café 한");
+  EXPECT_EQ(node["fields"][0], "Note=\"€ 简\"");
+  EXPECT_EQ(node["memo"], json::parse(R"(["price 5€ 😀", "typed &#8364;"])"));
+}
+
 TEST(ToolConvert, PackageIsReproducibleAndCarriesTheHolders) {
   MemoFolder f;
   const std::string maz = f.dir.file("work.maz");

@@ -88,6 +88,39 @@ TEST(ToolPrint, TwoPagesWithHeadersFootersAndNumbers) {
   EXPECT_NE(three.find("second memo"), std::string::npos) << three;
 }
 
+// What Shift_JIS lacks, kept in the model and held as references in the
+// file, is drawn as its glyph: the PDF's text layer has the characters, in
+// the memo and in the header's %f alike. Blanks are left out of the
+// comparison: pdftotext places the glyphs of different fonts on its own.
+// Qt's PDF writer maps only glyphs of the Basic Multilingual Plane back to
+// text, so the emoji is drawn (fonts-dejavu-core, fonts-symbola) but cannot
+// be read back; it must not cost its neighbours theirs.
+TEST(ToolPrint, CharactersShiftJisLacksReachThePage) {
+  const NoLeakCheckInTool spared;
+  if (!havePrint()) GTEST_SKIP() << "needs pdftotext (scripts/setup.sh) and a vrk-tool with Qt";
+  const ScratchDir dir;
+  const std::string holder =
+      dir.write("kept.mxh",
+                "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<Holder name=\"Kept\">\r\n"
+                "  <Record name=\"Caf&#233; &#8364;\">\r\n"
+                "&#8364; &#233; &#252; &#8211; &#8482; &#128512; &#54620; &#31616;<BR/>\r\n"
+                "  </Record>\r\n</Holder>\r\n");
+  TStringsPrinter settings;
+  settings.setHeader_("%f");
+  settings.setHeaderAlign_(TStringsPrinterHeaderAlign::haLeft);
+  ASSERT_EQ(
+      savePrinterSettings_(dir.file("vrkprint.ini"), kPrintIniSection, kPrintIniKey, settings), 0);
+  const std::string pdf = dir.file("kept.pdf");
+  const ToolRun run = runTool("print '" + holder + "' --pdf '" + pdf + "' --settings '" +
+                              dir.file("vrkprint.ini") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string text = pageText(pdf, 1);
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f'; });
+  EXPECT_NE(text.find("Café€:text"), std::string::npos) << text;
+  EXPECT_NE(text.find("€éü–™"), std::string::npos) << text;
+  EXPECT_NE(text.find("한简"), std::string::npos) << text;  // fonts-wqy-microhei
+}
+
 TEST(ToolPrint, UsageAndMissingInputs) {
   const NoLeakCheckInTool spared;
   if (!havePrint()) GTEST_SKIP() << "needs pdftotext (scripts/setup.sh) and a vrk-tool with Qt";

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/ScratchDir.h"
 #include "tools/ToolTestSupport.h"
 
 namespace {
@@ -17,6 +18,17 @@ TEST(ToolScript, PrintsUtf8AndAnswersBoxesWithoutAWindow) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "表示A\n既定\n1\n");  // the input box's default, IDOK
   EXPECT_EQ(run.err, "");
+}
+
+// A script saved from a node keeps what Shift_JIS lacks in the model's six
+// bytes; Print shows the character.
+TEST(ToolScript, PrintShowsCharactersShiftJisLacks) {
+  const vrk::ScratchDir dir;
+  const std::string script =
+      dir.write("kept.ppa", "Print('5\x86\x80\x85\xC2\x85\xF2 \x86\x88\x85\x9C\x85\x8C');\r\n");
+  const ToolRun run = runTool("eval '" + script + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "5€ 😀\n");
 }
 
 TEST(ToolScript, AnErrorGoesToStderrWithExitCode1) {
