@@ -162,6 +162,40 @@ TEST(KeptCharactersRoad, SavedReadConvertedDumpedGreppedAndReplaced) {
     expectRowIn(replaced["nodes"], i, "x [" + kRows[i].typed + "] y");
 }
 
+// The holder's page carries references, which a browser shows as the
+// characters; a PDF printed from a node has them in its text layer, as
+// pdftotext reads it. (Qt's PDF writer names no character outside the basic
+// plane in the text layer: the emoji is drawn but not read back.)
+TEST(KeptCharactersRoad, ExportedToHtmlAndPrinted) {
+  Road road;
+  const std::string page = road.dir.file("road.html");
+  ASSERT_EQ(runTool("export-html " + q(road.mxa) + " Road " + q(page)).status, 0);
+  const std::string html = readFile(page);
+  for (const char* written :
+       {"x &#8364; y", "x &#128512; y", "x &#31616; y", "x &amp;#8364; y", "x &amp;#; y"})
+    EXPECT_NE(html.find(written), std::string::npos) << written;
+  EXPECT_EQ(html.find('\x86'), std::string::npos);
+
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs pdftotext (scripts/setup.sh)";
+  const tooltest::NoLeakCheckInTool qtFonts;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    if (kRows[i].typed == "\U0001F600") continue;
+    SCOPED_TRACE(kRows[i].what);
+    const std::string pdf = road.dir.file("n.pdf");
+    ASSERT_EQ(runTool("print " + q(road.mxa) + " --pdf " + q(pdf) + " --holder Road --node " +
+                      q(nameOf(i)))
+                  .status,
+              0);
+    ASSERT_EQ(std::system(("pdftotext " + q(pdf) + " " + q(pdf + ".txt")).c_str()), 0);
+    const std::string text = readFile(pdf + ".txt");
+    std::string read;  // its blanks come as the font maps them
+    for (char c : text)
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\f') read += c;
+    EXPECT_NE(read.find("x" + kRows[i].typed + "y"), std::string::npos) << text;
+  }
+}
+
 // Mailed to a real SMTP server (Debian's aiosmtpd), whose Python email package
 // reads the same subject and text back; a mail Python writes becomes a node
 // with the same text.
