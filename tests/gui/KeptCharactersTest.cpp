@@ -83,6 +83,7 @@ std::string joined(const StringList& lines) {
 // current one) and "b", each with the memo "memo of " + its name.
 class KeptCharacters : public MainWindowFixture {
  public:
+  using MainWindowFixture::run;
   void SetUp() override {
     MainWindowFixture::SetUp();
     openMemoFile({{"H", {{"Shopping"}, {"b"}}}});
@@ -100,16 +101,6 @@ class KeptCharacters : public MainWindowFixture {
   std::string lastLog() {
     const StringList lines = logLines();
     return lines.empty() ? "?" : lines.back();
-  }
-  // Runs script lines on the window's interpreter: its error, empty when none.
-  std::string run(const StringList& script) {
-    form->getPP1().Source = script;
-    try {
-      form->getPP1().Execute();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return {};
   }
 };
 

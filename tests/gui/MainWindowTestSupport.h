@@ -14,6 +14,7 @@
 #include "model/ModelTestSupport.h"
 #include "platform/PosixProcessRunner.h"
 #include "platform/qt/QtSjis.h"
+#include "script/DErevAzozev.h"
 #include "shell/MemoFileUI.h"
 #include "shell/MemoHolderUI.h"
 #include "support/MapDownloader.h"
@@ -133,6 +134,16 @@ class MainWindowFixture : public ::testing::Test {
     for (const std::string& line : logLines())
       if (line.find(text) != std::string::npos) return true;
     return false;
+  }
+  // Runs script lines on the window's interpreter: its error, empty when none.
+  std::string run(const StringList& script) {
+    form->getPP1().Source = script;
+    try {
+      form->getPP1().Execute();
+    } catch (const ScriptError& e) {
+      return e.what();
+    }
+    return {};
   }
 
   // Writes work.mxa naming the holders, and their files, then opens it.
