@@ -9,7 +9,6 @@
 #include "model/MemoHolder.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Path.h"
-#include "platform/SjisBridge.h"
 #include "shell/CommandFrame.h"
 #include "shell/Startup.h"
 #include "text/CharEX.h"
@@ -17,9 +16,6 @@
 namespace vrk {
 namespace fs = std::filesystem;
 namespace {
-
-// What the desktop tools said, as status text.
-std::string fromSystem(const std::string& utf8) { return utf8ToSjis(utf8); }
 
 std::string utf8ProgramPath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
@@ -251,8 +247,8 @@ int TFormMainScript::UIAssociate() {
                                desktopPlacesFromEnvironment_(*services.processes));
     std::string why;
     if (desktop.associate_(utf8ProgramPath(), &why) != 0) {
-      messageDoing_("Failure: Associate FileName Extentions. " + fromSystem(why));
-      addLogDT_("Failure: Associate FileName Extentions. " + fromSystem(why));
+      messageDoing_("Failure: Associate FileName Extentions. " + fromOsMessage_(why));
+      addLogDT_("Failure: Associate FileName Extentions. " + fromOsMessage_(why));
       return -1;
     }
     messageDoing_("Done: Associate FileName Extentions. \".mxa\", \".maz\"");
@@ -266,8 +262,8 @@ int TFormMainScript::UIUnassociate() {
                                desktopPlacesFromEnvironment_(*services.processes));
     std::string why;
     if (desktop.unassociate(&why) != 0) {
-      messageDoing_("Failure: Unassociate FileName Extentions. " + fromSystem(why));
-      addLogDT_("Failure: Unassociate FileName Extentions. " + fromSystem(why));
+      messageDoing_("Failure: Unassociate FileName Extentions. " + fromOsMessage_(why));
+      addLogDT_("Failure: Unassociate FileName Extentions. " + fromOsMessage_(why));
       return -1;
     }
     messageDoing_("Done: Unassociate FileName Extentions. \".mxa\", \".maz\"");
@@ -281,10 +277,10 @@ int TFormMainScript::UIMakeShortCutLink() {
                                desktopPlacesFromEnvironment_(*services.processes));
     std::string made, why;
     if (desktop.makeShortcut_(utf8ProgramPath(), &made, &why) != 0) {
-      messageDoing_("Failure: Make ShortCutLink " + fromSystem(why));
+      messageDoing_("Failure: Make ShortCutLink " + fromOsMessage_(why));
       return -1;
     }
-    addLogDT_("Make ShortCutLink " + fromSystem(made));
+    addLogDT_("Make ShortCutLink " + fromOsMessage_(made));
     messageDoing_("Done: Make ShortCutLink, Look DeskTop!");
     return 0;
   });

@@ -41,8 +41,6 @@ std::string programPath() {
   return fromOsPath_(QCoreApplication::applicationFilePath().toStdString());
 }
 
-std::string fromQt(const QString& text) { return qStringToSjis(text); }
-
 // The program's icon as the bytes of an ".ico" file.
 std::string programIconBytes() {
   QIcon icon = QApplication::windowIcon();
@@ -425,7 +423,7 @@ void TFormMainBaseVRK::writeVersionTS_(StringList& lines) {
                   ")");
   lines.emplace_back();
   lines.push_back("UserName=" + userName);
-  lines.push_back("ComputerName=" + fromQt(QSysInfo::machineHostName()));
+  lines.push_back("ComputerName=" + qStringToSjis(QSysInfo::machineHostName()));
   // The counterparts of the Windows and system directories.
   lines.push_back("WindowsDirectory=/etc/");
   lines.push_back("SystemDirectory=/usr/lib/");

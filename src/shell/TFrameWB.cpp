@@ -14,7 +14,6 @@
 #include "model/MemoNode.h"
 #include "platform/DesktopActions.h"
 #include "platform/Path.h"
-#include "platform/SjisBridge.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Services.h"
@@ -44,8 +43,6 @@ QUrl fileUrlOf(std::string_view path) {
   const std::optional<std::string> os = toOsPath_(path);
   return QUrl::fromLocalFile(QString::fromStdString(os.value_or(std::string(path))));
 }
-
-std::string storedText(const QString& text) { return utf8ToSjis(text.toStdString()); }
 
 QPushButton* button(QWidget* parent, const char* caption, QHBoxLayout* layout) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -88,8 +85,8 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
   HtmlViewHooks hooks;
   hooks.internetAllowed = [this] { return internetAllowed(); };
   hooks.loaded = [this](bool ok, const QUrl& url) {
-    onLoaded_(ok, url.isLocalFile() ? storedText(url.toLocalFile())
-                                    : storedText(url.toString(QUrl::FullyEncoded)));
+    onLoaded_(ok, url.isLocalFile() ? qStringToSjis(url.toLocalFile())
+                                    : qStringToSjis(url.toString(QUrl::FullyEncoded)));
   };
   hooks.progress = [this](int percent) {
     if (percent < 100) flagLoaded = false;  // a load the page began itself (a link, a redirect)
@@ -99,7 +96,7 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
     updateButtons();
   };
   hooks.historyChanged = [this] { updateButtons(); };
-  hooks.blocked = [this](const QUrl& url) { showOffline_(storedText(url.toString())); };
+  hooks.blocked = [this](const QUrl& url) { showOffline_(qStringToSjis(url.toString())); };
   const Services* ports = services();
   aView = makeHtmlView_(this, std::move(hooks), ports ? ports->downloader : nullptr);
 
@@ -252,7 +249,7 @@ int TFrameWB::saveDocument_(std::string& stream) {
 int TFrameWB::listLinks_(StringList& list) {
   const std::optional<QStringList> links = aView->hasDocument() ? aView->links() : std::nullopt;
   if (!links) return -1;
-  for (const QString& link : *links) list.push_back(storedText(link));
+  for (const QString& link : *links) list.push_back(qStringToSjis(link));
   return static_cast<int>(links->size());
 }
 
@@ -274,8 +271,8 @@ void TFrameWB::setCursor_(const QCursor& cursor) {
 
 std::string TFrameWB::currentAddress() const {
   const QUrl url = aView->url();
-  if (url.isLocalFile()) return storedText(url.toLocalFile());
-  return storedText(url.toString(QUrl::FullyEncoded));
+  if (url.isLocalFile()) return qStringToSjis(url.toLocalFile());
+  return qStringToSjis(url.toString(QUrl::FullyEncoded));
 }
 
 bool TFrameWB::isLoaded() const { return flagLoaded; }

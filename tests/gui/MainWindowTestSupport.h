@@ -108,6 +108,17 @@ inline std::string writeMemoFile(const ScratchDir& dir, const std::vector<Holder
   return dir.write("work.mxa", mxa + "</File>\r\n");
 }
 
+// Runs script lines on the window's interpreter: its error, empty when none.
+inline std::string runScript(TFormMainScript& form, const StringList& script) {
+  form.getPP1().Source = script;
+  try {
+    form.getPP1().Execute();
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,16 +146,7 @@ class MainWindowFixture : public ::testing::Test {
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
-  // Runs script lines on the window's interpreter: its error, empty when none.
-  std::string run(const StringList& script) {
-    form->getPP1().Source = script;
-    try {
-      form->getPP1().Execute();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return {};
-  }
+  std::string run(const StringList& script) { return runScript(*form, script); }
 
   // Writes work.mxa naming the holders, and their files, then opens it.
   std::string openMemoFile(const std::vector<HolderSpec>& holders) {

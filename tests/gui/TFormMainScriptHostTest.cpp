@@ -45,16 +45,7 @@ class TFormMainScriptHost : public ::testing::Test {
   void open(const std::vector<HolderSpec>& holders) {
     ASSERT_EQ(form->_loadMemoFile_(writeMemoFile(dir, holders)), 0);
   }
-  // Runs the script on PP1: its error message, empty when it ran through.
-  std::string run(const StringList& script) {
-    form->getPP1().Source = script;
-    try {
-      form->getPP1().Execute();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return {};
-  }
+  std::string run(const StringList& script) { return runScript(*form, script); }
   // The value of a String expression, through Print.
   std::string value(const std::string& expression) {
     const std::string error = run({"Print('=' + " + expression + ");"});

@@ -25,8 +25,6 @@ constexpr const char* kFieldNames[] = {"POP3Server", "POP3Security", "UserID", "
 // What "Set Holder" and "Set MemoFile" write; never the password.
 constexpr const char* kServerFields[] = {"POP3Server", "POP3Security", "UserID"};
 
-std::string sjisOf(const QString& text) { return qStringToSjis(text); }
-
 // The unquoted value of the holder's field, else the memo file's.
 std::string fieldOf(const MemoHolder* holder, std::string_view key) {
   if (!holder) return {};
@@ -86,7 +84,7 @@ TFormReciveMail1::TFormReciveMail1(TFormMainBase0007& form)
   });
   connect(&aSession, &QtPopSession::stepChanged, this, [this](const QString& step) {
     aLog->appendPlainText(step);
-    aForm.messageDoing_(sjisOf(QStringLiteral("Recive Mail: ") + step));
+    aForm.messageDoing_(qStringToSjis(QStringLiteral("Recive Mail: ") + step));
   });
   aSession.onEvent = [this](const PopDialogue::Event& event) {
     aForm.guard_("Recive Mail", [&] { onEvent_(event); });
@@ -121,7 +119,7 @@ void TFormReciveMail1::fill_(MemoHolder* holder, MemoNode* node) {
 }
 
 void TFormReciveMail1::report_(const QString& text) {
-  const std::string line = sjisOf(QStringLiteral("Recive Mail: ") + text);
+  const std::string line = qStringToSjis(QStringLiteral("Recive Mail: ") + text);
   aLog->appendPlainText(text);
   aForm.messageDoing_(line);
   aForm.addLog_(line);
@@ -133,7 +131,9 @@ void TFormReciveMail1::showResult_(const QString& text) {
 }
 
 std::optional<QtPopSession::Target> TFormReciveMail1::target_() {
-  const auto value = [this](const char* name) { return trim_(sjisOf(aEdits.at(name)->text())); };
+  const auto value = [this](const char* name) {
+    return trim_(qStringToSjis(aEdits.at(name)->text()));
+  };
   const std::optional<PopSecurity> security = popSecurityOf_(value("POP3Security"));
   if (!security) {
     showResult_(QStringLiteral("POP3Security is none, stls or tls: ") +
@@ -270,7 +270,8 @@ void TFormReciveMail1::storeMessage_(const PopDialogue::Event& event) {
   const MemoNode* node = newMailNode_(*holder, mail, files.paths);
   if (node) ++aNodes;
   const int count = aSession.dialogue() ? aSession.dialogue()->count() : 0;
-  aForm.messageDoing_(sjisOf(QStringLiteral("Recive Mail %1/%2").arg(event.number).arg(count)));
+  aForm.messageDoing_(
+      qStringToSjis(QStringLiteral("Recive Mail %1/%2").arg(event.number).arg(count)));
   if (aForm.getFlagBreak()) aSession.requestBreak();
   // A message whose attachment could not be written stays on the server.
   aSession.stored(node != nullptr && files.errors.empty());
@@ -315,7 +316,7 @@ void TFormReciveMail1::finish_() {
 void TFormReciveMail1::endRun_(const QString& text) {
   aReceiving = false;
   showResult_(text);
-  if (aTask) aTask->end_(sjisOf(text));
+  if (aTask) aTask->end_(qStringToSjis(text));
   aTask.reset();
   button_(QStringLiteral("Recive"))->setEnabled(true);
 }
@@ -331,7 +332,7 @@ void TFormReciveMail1::closeEvent(QCloseEvent* event) {
 
 int TFormReciveMail1::writeServerFields_(MemoBasic& object) {
   for (const char* name : kServerFields)
-    object.putField_(name, quoted_(trim_(sjisOf(aEdits.at(name)->text()))));
+    object.putField_(name, quoted_(trim_(qStringToSjis(aEdits.at(name)->text()))));
   return 0;
 }
 

@@ -28,8 +28,6 @@ constexpr const char* kFieldNames[] = {"SMTPServer", "SMTPSecurity", "SMTPUser",
 constexpr const char* kAddressFields[] = {"SMTPServer", "SMTPSecurity", "SMTPUser", "To",    "CC",
                                           "BCC",        "From",         "ReplyTo",  "UserID"};
 
-std::string sjisOf(const QString& text) { return qStringToSjis(text); }
-
 QString textOfLines(const StringList& lines) {
   QStringList texts;
   for (const std::string& line : lines) texts << sjisToQString(line);
@@ -38,7 +36,7 @@ QString textOfLines(const StringList& lines) {
 
 StringList linesOf(const QString& text) {
   StringList lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(sjisOf(line));
+  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(qStringToSjis(line));
   return lines;
 }
 
@@ -111,7 +109,7 @@ void TFormSendMail2::fillFromNode_(MemoNode& node) {
 }
 
 MailFields TFormSendMail2::fields() const {
-  const auto value = [this](const char* name) { return sjisOf(aEdits.at(name)->text()); };
+  const auto value = [this](const char* name) { return qStringToSjis(aEdits.at(name)->text()); };
   MailFields f;
   f.smtpServer = value("SMTPServer");
   f.security = value("SMTPSecurity");
@@ -128,7 +126,7 @@ MailFields TFormSendMail2::fields() const {
 }
 
 void TFormSendMail2::report_(const QString& text) {
-  const std::string line = sjisOf(QStringLiteral("Send Mail: ") + text);
+  const std::string line = qStringToSjis(QStringLiteral("Send Mail: ") + text);
   aForm.messageDoing_(line);
   aForm.addLog_(line);
 }
@@ -157,7 +155,8 @@ std::optional<QtSmtpSession::Target> TFormSendMail2::target_() {
   target.port = server->port;
   target.security = *security;
   // An empty UserID names this host, so that HELO is never refused for it.
-  target.helloName = trim_(f.userId).empty() ? sjisOf(QHostInfo::localHostName()) : trim_(f.userId);
+  target.helloName =
+      trim_(f.userId).empty() ? qStringToSjis(QHostInfo::localHostName()) : trim_(f.userId);
   if (!trim_(f.smtpUser).empty()) {
     if (*security == SmtpSecurity::None) {
       showResult_(QStringLiteral("A password is only sent inside TLS: set SMTPSecurity"));
@@ -214,7 +213,7 @@ void TFormSendMail2::disconnectServer_() { aSession.disconnectFrom(); }
 
 void TFormSendMail2::writeAddressFields_(MemoBasic& object) {
   for (const char* name : kAddressFields) {
-    const std::string value = trim_(sjisOf(aEdits.at(name)->text()));
+    const std::string value = trim_(qStringToSjis(aEdits.at(name)->text()));
     if (value.empty())
       object.removeField_(name);
     else
@@ -235,12 +234,12 @@ int TFormSendMail2::setNode_() {
   }
   aForm.UI2Model();
   writeAddressFields_(*node);
-  const std::string sended = trim_(sjisOf(aEdits.at("DateTimeSended")->text()));
+  const std::string sended = trim_(qStringToSjis(aEdits.at("DateTimeSended")->text()));
   if (sended.empty())
     node->removeField_("DateTimeSended");
   else
     node->putField_("DateTimeSended", quoted_(sended));
-  const std::string subject = trim_(sjisOf(aEdits.at("Subject")->text()));
+  const std::string subject = trim_(qStringToSjis(aEdits.at("Subject")->text()));
   if (!subject.empty()) holder->putNameChild_as_(node, subject);
   node->aMemo = linesOf(aText->toPlainText());
   holder->flagChanged = true;
