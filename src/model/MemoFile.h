@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ChangeFlag.h"
 #include "model/MemoBasic.h"
 #include "model/TObjectParent.h"
 #include "text/StringList.h"
@@ -34,7 +35,7 @@ class MemoFile : public MemoBasic {
   TObjectParent aHolders{this};      // owns the holders; names unique, letter case ignored
   MemoHolder* aCurHolder = nullptr;  // the holder to show first; not owned
   // Holders were added, opened or changed so that the ".mxa" needs saving.
-  bool flagChanged = false;
+  ChangeFlag flagChanged;
   // The file this was read from when it did not read whole (cut before
   // </File>, or stopped by a markup error); empty otherwise. It is never
   // written over: what lay beyond the break would be lost.

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ChangeFlag.h"
 #include "model/MemoBasic.h"
 #include "model/MemoHolderBase.h"
 #include "model/MemoNode.h"
@@ -36,7 +37,7 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   explicit MemoHolder(TObjectNamed* owner = nullptr);
   ~MemoHolder() override;
 
-  bool flagChanged = false;  // modified since saved; cleared by the save command
+  ChangeFlag flagChanged;  // modified since saved; cleared by the save command
   bool flagLoaded = false;   // the nodes are present (read, or made while running)
   // The holder file did not parse: saveFile_ refuses to write over it until
   // it has loaded cleanly.
