@@ -46,6 +46,8 @@ int runLoadRss(const std::vector<std::string>& args);
 int runScript(const std::vector<std::string>& args);
 // Scan and grep of a generated memo file against GNU grep -F -c.
 int runScan(const std::vector<std::string>& args);
+// The recovery journal's cost per change in a large holder against a small one.
+int runJournal(const std::vector<std::string>& args);
 // A 12-megapixel JPEG decoded and encoded by our codec against djpeg and cjpeg.
 int runPicture(const std::vector<std::string>& args);
 

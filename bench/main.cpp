@@ -27,6 +27,9 @@ constexpr Command kCommands[] = {
      "script [--iterations N]  a loop-heavy script against the same loop in Lua 5.4"},
     {"scan", vrk::bench::runScan,
      "scan [--nodes N]        scan and grep of a generated memo file against GNU grep -F -c"},
+    {"journal", vrk::bench::runJournal,
+     "journal [--nodes N]     typing into a node of an N-node holder against a 100-node one: "
+     "the recovery journal's cost per change on the window's thread"},
     {"picture", vrk::bench::runPicture,
      "picture [--width W --height H --quality Q]  a 12-megapixel JPEG decoded and encoded "
      "against djpeg and cjpeg"},

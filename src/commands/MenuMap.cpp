@@ -46,6 +46,7 @@ const std::vector<MenuEntry>& mainMenuTable() {
       {kFile, "", "Save &As MXA", "saveAsMemoFile_(.mxa)"},
       {kFile, "", "Save As MAZ", "saveAsMemoFile_(.maz)"},
       {kFile, "", "Save All Holders", "UISaveAllHolders(after UISaveFileWithoutMSG)"},
+      {kFile, "", "Recover Unsaved Work", "recoverUnsavedWork", kNoBusyCheck},
       {kFile, "", "-", "", kSeparator},
       {kFile, "", "Propaty", "UIShowPropatyMXA2"},
       {kFile, "", "Holders Propaty", "UIShowPropatyHolders"},

@@ -92,6 +92,7 @@ void TFormMainMenu::bindCommands_() {
     if (saved >= 0) UISaveFileWithoutMSG();
     return saved;
   });
+  bind("recoverUnsavedWork", done([this] { recoverUnsavedWork(); }));
   bind("UIExplorer_", [this] { return UIExplorer_(); });
   bind("UIHardcopy", [this] { return UIHardCopy(); });
   bind("closeNormal", done([this] { closeNormal(); }));

@@ -34,6 +34,7 @@ void TFormMainVRKX13c::formCreate() {
   aFile = std::make_unique<MemoFileUI>();
   aFile->putName_("noname");
   aFile->aMainWindow = this;
+  startRecovery_();
 }
 
 void TFormMainVRKX13c::mouseCursor(int cursor) {

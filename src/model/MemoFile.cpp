@@ -449,6 +449,12 @@ int readMemoFile_(MemoFile& file, const std::string& storedPath, StringList& err
     errors.push_back(os ? fromOsMessage_(why) : unnamablePathText_(storedPath));
     return -1;
   }
+  return readMemoFileText_(file, std::move(bytes), storedPath, errors);
+}
+
+int readMemoFileText_(MemoFile& file, std::string bytes, const std::string& storedPath,
+                      StringList& errors) {
+  file.clear();
   if (bytes.size() < 100) return -2;
   StringList lines, words;
   bytesToLines_(bytes, lines);

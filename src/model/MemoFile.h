@@ -167,6 +167,10 @@ class MemoFile : public MemoBasic {
 // "incomplete" line in errors). Either way incompleteFile names the file.
 int readMemoFile_(MemoFile& file, const std::string& storedPath, StringList& errors);
 
+// The same for a memo file text at hand (a kept copy), named storedPath.
+int readMemoFileText_(MemoFile& file, std::string bytes, const std::string& storedPath,
+                      StringList& errors);
+
 // The report of a holder that shares the file of an earlier one (load, save).
 std::string sharedFileText_(const MemoHolder& first, MemoHolder& second);
 

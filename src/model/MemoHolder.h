@@ -24,6 +24,7 @@
 #include "model/TObjectParentEX.h"
 #include "model/WeakRef.h"
 #include "platform/Clock.h"
+#include "platform/FileIdentity.h"
 
 namespace vrk {
 
@@ -37,8 +38,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   explicit MemoHolder(TObjectNamed* owner = nullptr);
   ~MemoHolder() override;
 
-  ChangeFlag flagChanged;  // modified since saved; cleared by the save command
-  bool flagLoaded = false;   // the nodes are present (read, or made while running)
+  ChangeFlag flagChanged;   // modified since saved; cleared by the save command
+  bool flagLoaded = false;  // the nodes are present (read, or made while running)
   // The holder file did not parse: saveFile_ refuses to write over it until
   // it has loaded cleanly.
   bool flagParseFailed = false;
@@ -54,6 +55,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // Owns the nodes: entry text = node name. Its flagSort and flagAscending are
   // the holder's sort settings.
   TObjectParentEX aNodes{this};
+  // The holder file as it was last read or written here; none before.
+  std::optional<FileIdentity> aDiskIdentity;
 
   // --- overrides, in the slot order of MemoBasic
   int clear() override;

@@ -3,6 +3,10 @@
 // (a holder's node list beside the node editor) and its node editor. The
 // window reaches them only through these, so the full frames replace the
 // placeholders without touching the window.
+#include <optional>
+
+#include "model/RecoveryJournal.h"
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -21,6 +25,12 @@ class NodeEditorSlot {
   virtual void commitNode() = 0;
   virtual QPlainTextEdit* memoEditor() = 0;
   virtual void setReadOnly_(bool readOnly) = 0;
+  // What the boxes hold and the node does not yet (the recovery journal
+  // keeps it); nullopt when nothing is pending.
+  virtual std::optional<EditorTexts> pendingTexts_() = 0;
+  // Puts kept texts back into the boxes of the node shown, to be committed
+  // as if just typed.
+  virtual void putPendingTexts_(const EditorTexts& texts) = 0;
 };
 
 class HolderFrameSlot {

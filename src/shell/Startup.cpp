@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QSessionManager>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/Path.h"
 #include "platform/qt/QtPrompter.h"
 #include "platform/qt/QtSjis.h"
+#include "platform/qt/SignalWatch.h"
 #include "shell/NodeBodies.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Services.h"
@@ -211,6 +213,14 @@ int runVrk(int argc, char** argv, const MainWindowMaker& makeWindow) {
         window->resize(900, 640);
         window->show();
         window->newMemoFile_();
+        // Ended from outside (logout, shutdown, kill): the unsaved work goes
+        // into the recovery journal, and vrk ends without a question.
+        SignalWatch endings;
+        QObject::connect(&endings, &SignalWatch::ended, window.get(),
+                         [&window] { window->endFromOutside_(); });
+        QObject::connect(
+            &app, &QGuiApplication::commitDataRequest, window.get(),
+            [&window](QSessionManager&) { window->endFromOutside_(); }, Qt::DirectConnection);
         // argv as the system gave it (Qt took its own options out of it):
         // its decoded arguments() would lose a byte that is no UTF-8.
         const std::string commandLine = commandLineOf_({argv, argv + argc});

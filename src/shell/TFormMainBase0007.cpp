@@ -11,6 +11,7 @@
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/Path.h"
+#include "shell/RecoveryKeeper.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
@@ -502,6 +503,7 @@ void TFormMainBase0007::closeEvent(QCloseEvent* event) {
   event->setAccepted(accept);
   if (!accept) return;
   aIdleTimer->stop();
+  if (aRecovery) aRecovery->discard_();
   lockStream.release();
 }
 
@@ -527,6 +529,23 @@ void TFormMainBase0007::terminateAsk_() {
     flagTerminate = true;
     close();
   }
+}
+
+// --- the recovery journal
+
+void TFormMainBase0007::startRecovery_() {
+  if (!aRecovery && aFile) aRecovery = new RecoveryKeeper(*this, *aFile);
+}
+
+void TFormMainBase0007::noteNodeCommit_(MemoHolder& holder, MemoNode& node,
+                                        std::uint64_t raisedBefore) {
+  if (aRecovery) aRecovery->noteNodeCommit_(holder, node, raisedBefore);
+}
+
+void TFormMainBase0007::endFromOutside_() {
+  if (aRecovery) aRecovery->flush_();
+  flagTerminate = true;
+  QCoreApplication::exit(0);
 }
 
 // --- auto save

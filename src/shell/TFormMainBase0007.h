@@ -30,6 +30,7 @@ namespace vrk {
 class HolderFrameSlot;
 class MemoHolder;
 class MemoNode;
+class RecoveryKeeper;
 class TFormMainBase0007;
 
 // Only create() makes one, so a window is never used before its formCreate.
@@ -185,6 +186,18 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   // The idle step: auto save when due.
   void onIdle();
 
+  // --- the recovery journal
+  // Starts keeping the memo file's unsaved work (once the memo file exists).
+  void startRecovery_();
+  RecoveryKeeper* recovery() const { return aRecovery; }
+  // The node editor committed node alone since the holder's change flag
+  // stood at raisedBefore.
+  void noteNodeCommit_(MemoHolder& holder, MemoNode& node, std::uint64_t raisedBefore);
+  // Ended from outside (a signal, the desktop's logout): the journal is
+  // brought up to date and vrk ends at once, asking nothing; the next start
+  // offers the work back.
+  void endFromOutside_();
+
   const Services services;
   std::string userName;  // USERNAME (else USER), read at creation
   bool flagAllYes = false;
@@ -210,6 +223,7 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   void reportFailure_(std::string_view what, const char* why) noexcept;
 
   QTimer* aIdleTimer = nullptr;
+  RecoveryKeeper* aRecovery = nullptr;  // a child object
   bool flagDoing = false;
   bool flagBreak = false;
   bool flagTerminate = false;  // "Exit" -> No: close without prompts

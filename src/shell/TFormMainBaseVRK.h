@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/RecoveryJournal.h"
 #include "shell/AppSettings.h"
 #include "shell/TFormMainBase0007.h"
 
@@ -55,6 +56,18 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   // holder. 0; readMemoFile_'s negative code (reasons logged) with an empty
   // memo file in its place.
   int _loadMemoFile_(const std::string& path);
+
+  // --- unsaved work a vrk that ended badly left (TFormMainBaseVRKRecovery.cpp)
+  // After the memo file was read and before its holders are shown: when a
+  // journal of it was found, asks Restore (the default), Discard or Later,
+  // and on Restore puts the work back into the model.
+  void offerRecovery_();
+  // Once the holders are shown: the texts that were typed go back into their
+  // boxes, this vrk's journal takes the work over, the old journal goes.
+  void finishRecovery_();
+  // File menu: the offer again, for the memo file as it is on disk (its own
+  // unsaved changes are asked about first).
+  void recoverUnsavedWork();
 
   // --- opening files (TFormMainBaseVRKOpen.cpp)
   // Opens what the name is, by its extension: web addresses (downloaded into
@@ -178,6 +191,7 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   TFormSelectHolder* aFormSelectHolder = nullptr;
   WeakRef<MemoHolder> aEmptyHolder;
   std::string aEmptyHolderText;
+  std::optional<FoundJournal> aRestored;  // between offerRecovery_ and finishRecovery_
 };
 
 }  // namespace vrk

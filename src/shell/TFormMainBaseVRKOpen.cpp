@@ -219,6 +219,7 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
     noteFailure_("MemoFile " + path + " was not read whole; it is not saved over");
     showFormLog();
   }
+  offerRecovery_();
   ensureOneHolder_(*aFile);
   // Holders whose names differ only after a "." were saved into one file:
   // what is in it now is kept, the later holder is not written over it.
@@ -229,6 +230,7 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
   _changeCurrentHolder__(aFile->aCurHolder ? aFile->aCurHolder : aFile->holderAt_(0), true);
   updateCaption();
   aHistory.clear();
+  finishRecovery_();
   return 0;
 }
 

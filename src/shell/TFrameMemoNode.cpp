@@ -343,11 +343,44 @@ void TFrameMemoNode::setFieldsExpanded_(bool expanded) {
 void TFrameMemoNode::UI2Model() {
   MemoNode* node = getNode();
   if (!node || node->isReadOnlyInherited()) return;
+  auto* holder = dynamic_cast<MemoHolder*>(node->getHolder());
+  const std::uint64_t raisedBefore = holder ? holder->flagChanged.countRaised() : 0;
   bool changed = commitMemo_(*node);
   changed = commitComment_(*node) || changed;
   changed = commitFields_(*node) || changed;
   changed = commitName_(*node) || changed;
   stamp_(*node, changed);
+  // The journal keeps this node's record instead of the whole holder.
+  if (TFormMainBase0007* main = aOwner ? aOwner->mainForm() : nullptr; main && holder)
+    main->noteNodeCommit_(*holder, *node, raisedBefore);
+}
+
+std::optional<EditorTexts> TFrameMemoNode::pendingTexts_() {
+  MemoNode* node = getNode();
+  if (!node || flagReadOnly || node->isReadOnlyInherited()) return std::nullopt;
+  EditorTexts texts;
+  texts.memo = aMemoShown == MemoShown::Own ? boxUtf8_(aMemo) : shownMemo.text;
+  texts.comment = boxUtf8_(aComment);
+  texts.fields = boxUtf8_(aFields);
+  texts.name = aNameText;
+  if (texts.memo == shownMemo.text && texts.comment == shownComment.text &&
+      texts.fields == shownFields.text && aNameText == aNameShown)
+    return std::nullopt;
+  texts.holderName = node->getHolderName();
+  texts.uid = unquote_(node->getField_("UID"));
+  texts.nodeWindow = !aOwner || !aOwner->isMainForm();
+  return texts;
+}
+
+void TFrameMemoNode::putPendingTexts_(const EditorTexts& texts) {
+  if (!getNode()) return;
+  const auto put = [](QPlainTextEdit* box, const std::string& text) {
+    if (boxUtf8_(box) != text) box->setPlainText(QString::fromStdString(text));
+  };
+  if (aMemoShown == MemoShown::Own) put(aMemo, texts.memo);
+  put(aComment, texts.comment);
+  put(aFields, texts.fields);
+  if (texts.name != aNameText) putNameLine_(texts.name);
 }
 
 bool TFrameMemoNode::commitMemo_(MemoNode& node) {

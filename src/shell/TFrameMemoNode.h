@@ -79,6 +79,8 @@ class TFrameMemoNode final : public QWidget, public NodeEditorSlot {
   void commitNode() override { UI2Model(); }
   QPlainTextEdit* memoEditor() override { return aMemo; }
   void setReadOnly_(bool readOnly) override;
+  std::optional<EditorTexts> pendingTexts_() override;
+  void putPendingTexts_(const EditorTexts& texts) override;
 
   // --- the frame's operations
   void Model2UI();
