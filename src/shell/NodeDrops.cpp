@@ -19,9 +19,14 @@ namespace fs = std::filesystem;
 
 bool dragDelivers_(const QMimeData* data) {
   if (!data) return false;
-  // The first format that reads back anything will do: a real drag names
-  // its richest format first.
-  const QStringList formats = data->formats();
+  // The first format that reads back anything will do. Asked on every move
+  // of the mouse: the small formats (file names, plain text) are read
+  // first, before a picture or a page another program may offer.
+  QStringList formats = data->formats();
+  std::stable_partition(formats.begin(), formats.end(), [](const QString& format) {
+    return format == QLatin1String("text/uri-list") ||
+           format.startsWith(QLatin1String("text/plain"));
+  });
   return std::any_of(formats.begin(), formats.end(),
                      [data](const QString& format) { return !data->data(format).isEmpty(); });
 }
