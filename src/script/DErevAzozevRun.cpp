@@ -1,6 +1,7 @@
 // The interpreter proper: preparation, statements and the three expression
 // families over the tokens of one run.
 #include <cmath>
+#include <new>
 #include <unordered_map>
 
 #include "script/BuiltinRoutines.h"
@@ -1015,20 +1016,27 @@ void DErevAzozev::Execute() {
   for (const std::string& line : DeclarePrototype)
     if (!isBlank_(line)) Declare(line, false);
 
-  Run run(*this);
-  run.prepare(Source);
-  struct Running {
-    DErevAzozev& c;
-    explicit Running(DErevAzozev& component, Run* r) : c(component) {
-      c.runs_.push_back(r);
-      ++c.countOfRuns_;
-    }
-    ~Running() {
-      c.runs_.pop_back();
-      --c.countOfRuns_;
-    }
-  } running(*this, &run);
-  run.main();
+  // A script whose strings grow without bound ends as any other failing
+  // script does. Its run's values are gone once the run has unwound, so the
+  // message can still be made.
+  try {
+    Run run(*this);
+    run.prepare(Source);
+    struct Running {
+      DErevAzozev& c;
+      explicit Running(DErevAzozev& component, Run* r) : c(component) {
+        c.runs_.push_back(r);
+        ++c.countOfRuns_;
+      }
+      ~Running() {
+        c.runs_.pop_back();
+        --c.countOfRuns_;
+      }
+    } running(*this, &run);
+    run.main();
+  } catch (const std::bad_alloc&) {
+    fail_(kOutOfMemory());
+  }
 }
 
 void DErevAzozev::Stop() {

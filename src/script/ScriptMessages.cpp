@@ -24,6 +24,7 @@ const std::string& kStopped() { return SJ(u8"実行を中断しました"); }
 const std::string& kDivisionByZero() { return SJ(u8"ゼロによる除算です[%s]"); }
 const std::string& kNotAnInteger() { return SJ(u8"整数に変換できない値です[%s]"); }
 const std::string& kTooDeep() { return SJ(u8"入れ子が深すぎます[%s]"); }
+const std::string& kOutOfMemory() { return SJ(u8"メモリが不足しています"); }
 
 void fail_(const std::string& text, std::string_view fill) {
   std::string message = text;

@@ -24,6 +24,7 @@ const std::string& kStopped();             // 実行を中断しました
 const std::string& kDivisionByZero();      // ゼロによる除算です[%s]
 const std::string& kNotAnInteger();        // 整数に変換できない値です[%s]
 const std::string& kTooDeep();             // 入れ子が深すぎます[%s]
+const std::string& kOutOfMemory();         // メモリが不足しています
 
 // Throws ScriptError with the text, its "%s" (if any) filled with `fill`.
 [[noreturn]] void fail_(const std::string& text, std::string_view fill = {});

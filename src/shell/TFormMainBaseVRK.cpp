@@ -26,6 +26,7 @@
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/NodeBodies.h"
+#include "shell/NodeDrops.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TFormLog.h"
 #include "shell/TFrameMemoNode.h"
@@ -65,6 +66,9 @@ void TFormMainBaseVRK::formCreate() {
   aSettings.programDir =
       besideProgramDir_(fromOsPath_(QCoreApplication::applicationDirPath().toStdString() + "/"));
   setAcceptDrops(true);  // files dragged from the desktop
+  // While the window lives, no widget sees a drag that comes without data
+  // (Qt's own boxes crash on one).
+  TDropGuard::watch_(*this);
 }
 
 // --- log

@@ -19,6 +19,7 @@
 #include "platform/SJ.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/MemoHolderUI.h"
+#include "shell/NodeDrops.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -432,6 +433,7 @@ void TFormMainBaseVRK::dropFiles_(const StringList& paths) {
 }
 
 void TFormMainBaseVRK::dragEnterEvent(QDragEnterEvent* event) {
+  if (refuseEmptyDrag_(event)) return;
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
@@ -456,6 +458,7 @@ StringList TFormMainBaseVRK::droppedFiles_(const QMimeData& data) {
 }
 
 void TFormMainBaseVRK::dropEvent(QDropEvent* event) {
+  if (refuseEmptyDrag_(event)) return;
   const StringList paths = droppedFiles_(*event->mimeData());
   event->acceptProposedAction();
   guard_("dropEvent", [&] { dropFiles_(paths); });

@@ -24,6 +24,7 @@
 #include "platform/SJ.h"
 #include "platform/qt/QtSjis.h"
 #include "shell/MemoNodeUI.h"
+#include "shell/NodeDrops.h"
 #include "shell/NodeEditorFactory.h"
 #include "shell/TFormMainBaseVRK.h"
 #include "shell/TreeItemOps.h"
@@ -328,7 +329,8 @@ bool TFrameMemoHolder::handleDrag_(QWidget* view, QEvent* event) {
   auto* tree = dynamic_cast<TTreeViewUI*>(view);
   const QMimeData* data = drop->mimeData();
   // Only the view's own items, and never while the UI is read-only.
-  if (!(list || tree) || !data || !isDraggedFrom_(*data, *view) || aForm.isUIReadOnly()) {
+  if (!(list || tree) || !dragDelivers_(data) || !isDraggedFrom_(*data, *view) ||
+      aForm.isUIReadOnly()) {
     drop->ignore();
     return true;
   }

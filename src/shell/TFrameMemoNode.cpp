@@ -534,6 +534,9 @@ bool TFrameMemoNode::eventFilter(QObject* watched, QEvent* event) {
   }
   // Files dragged over the comment and fields boxes are the frame's to take.
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+    // A drag without data reaches none of the boxes' own handlers either.
+    for (QPlainTextEdit* box : {aMemo, aComment, aFields})
+      if ((watched == box || watched == box->viewport()) && refuseEmptyDrag_(event)) return true;
     auto* drop = static_cast<QDropEvent*>(event);
     for (QPlainTextEdit* box : {aComment, aFields}) {
       if ((watched != box && watched != box->viewport()) || !drop->mimeData()->hasUrls()) continue;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "platform/DesktopActions.h"
 #include "platform/Path.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeDrops.h"
 #include "shell/ProgramFiles.h"
 #include "shell/Services.h"
 #include "shell/TFormMainBaseVRK.h"
@@ -105,6 +107,11 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(aTopPanel);
   layout->addWidget(aView->widget(), 1);
+  // The engine takes every drag over the page itself: files dropped there
+  // are the window's to open, as anywhere else on it, and a drag without
+  // data must never reach the engine.
+  TDropGuard::watch_(*this,
+                     [this](QWidget& over, QDropEvent& event) { return takeDrop_(over, event); });
 
   connect(aBack, &QPushButton::clicked, this, [this] { goBack(); });
   connect(aForward, &QPushButton::clicked, this, [this] { goForward(); });
@@ -130,6 +137,20 @@ TFrameWB::TFrameWB(TFrameMemoNode* editor, TFormWB* window, QWidget* parent)
 TFrameWB::~TFrameWB() = default;
 
 // --- owner
+
+bool TFrameWB::takeDrop_(QWidget& over, QDropEvent& event) {
+  // Only over the page of a node's body: the web window's page keeps the
+  // engine's own drops.
+  QWidget* page = aView->widget();
+  TFormMainBaseVRK* form = aEditor ? mainForm() : nullptr;
+  if (!form || (&over != page && !page->isAncestorOf(&over))) return false;
+  // Local files only; text and web addresses stay the page's.
+  const StringList paths = form->droppedFiles_(*event.mimeData());
+  if (paths.empty()) return false;
+  event.acceptProposedAction();
+  if (event.type() == QEvent::Drop) form->guard_("dropEvent", [&] { form->dropFiles_(paths); });
+  return true;
+}
 
 TFormMainBaseVRK* TFrameWB::mainForm() const {
   TFormMainBase0007* form = nullptr;

@@ -15,6 +15,7 @@
 #include "text/StringList.h"
 
 class QCursor;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 
@@ -100,6 +101,9 @@ class TFrameWB final : public QWidget, public TNodeBody, public TPageSource {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // A file dragged over the page: the main window's drop (true), as
+  // anywhere else on it.
+  bool takeDrop_(QWidget& over, QDropEvent& event);
   bool internetAllowed() const;
   TFormMainBaseVRK* mainForm() const;
   const Services* services() const;

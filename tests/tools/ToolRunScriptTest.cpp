@@ -101,5 +101,22 @@ TEST(ToolRunScript, SavesOnlyWhenAskedAndTrustRunsAutoexec) {
       2);
 }
 
+// The window's interpreter running out of memory: exit 1 and the message, as
+// for any other script error, and the memo file untouched.
+TEST(ToolRunScript, AScriptOutOfMemoryEndsWithExit1AndTheMessage) {
+  const NoLeakCheckInTool spared;
+  if (!haveRunScript()) GTEST_SKIP() << "needs a vrk-tool built with Qt";
+  if (tooltest::kSanitized) GTEST_SKIP() << "no memory limit under AddressSanitizer";
+  const Sample s;
+  const std::string before = readFile(s.holder);
+  const std::string script = s.dir.write(
+      "grow.ppa", "var s: string;\r\nbegin s := 'x'; while true do s := s + s end.\r\n");
+  const ToolRun run =
+      runTool("run-script " + q(s.mxa) + " " + q(script) + " --save", "ulimit -v 2000000; ");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("vrk-tool: メモリが不足しています\n"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(s.holder), before);
+}
+
 }  // namespace
 }  // namespace vrk

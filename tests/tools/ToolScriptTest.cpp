@@ -38,6 +38,18 @@ TEST(ToolScript, AnErrorGoesToStderrWithExitCode1) {
   EXPECT_EQ(run.err, "vrk-tool: ゼロによる除算です[div]\n");
 }
 
+// A string that doubles without end: the tool, run in 2 GB of address space,
+// ends the script as any other error instead of aborting.
+TEST(ToolScript, AScriptOutOfMemoryEndsWithExit1AndTheMessage) {
+  if (vrk::tooltest::kSanitized) GTEST_SKIP() << "no memory limit under AddressSanitizer";
+  const vrk::ScratchDir dir;
+  const std::string script =
+      dir.write("grow.ppa", "var s: string;\r\nbegin s := 'x'; while true do s := s + s end.\r\n");
+  const ToolRun run = runTool("eval '" + script + "'", "ulimit -v 2000000; ");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "vrk-tool: メモリが不足しています\n");
+}
+
 TEST(ToolScript, UsageAndMissingFile) {
   EXPECT_EQ(runTool("eval").status, 2);
   const ToolRun missing = runTool("eval " + fixture("no-such.ppa"));

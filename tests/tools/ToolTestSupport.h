@@ -20,12 +20,13 @@ struct ToolRun {
   std::string err;
 };
 
-// args go to the shell as written.
-inline ToolRun runTool(const std::string& args) {
+// args go to the shell as written; before (such as "ulimit -v 2000000; ")
+// runs first in the same shell.
+inline ToolRun runTool(const std::string& args, const std::string& before = {}) {
   char errPath[] = "/tmp/vrk-tool-err-XXXXXX";
   const int errFd = mkstemp(errPath);
   if (errFd >= 0) close(errFd);
-  const std::string command = std::string(VRK_TOOL_PATH) + " " + args + " 2>" + errPath;
+  const std::string command = before + std::string(VRK_TOOL_PATH) + " " + args + " 2>" + errPath;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
   std::array<char, 4096> buffer;
@@ -37,6 +38,14 @@ inline ToolRun runTool(const std::string& args) {
   unlink(errPath);
   return {WEXITSTATUS(status), out, err};
 }
+
+// Under AddressSanitizer the tool reserves far more address space than any
+// memory limit a test can set, and dies itself when an allocation fails.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // A tool that runs Qt's font stack (print, run-script): its system libraries
 // (fontconfig) keep allocations to the end of the process, so, as for the

@@ -22,6 +22,7 @@
 #include "platform/DirectoryWalk.h"
 #include "platform/Path.h"
 #include "platform/qt/QtSjis.h"
+#include "shell/NodeDrops.h"
 #include "shell/TFormMainBase0007.h"
 #include "text/CharEX.h"
 #include "text/LineLists.h"
@@ -232,10 +233,12 @@ int TFormFileList::makeNodes_() {
 }
 
 void TFormFileList::dragEnterEvent(QDragEnterEvent* event) {
+  if (refuseEmptyDrag_(event)) return;
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void TFormFileList::dropEvent(QDropEvent* event) {
+  if (refuseEmptyDrag_(event)) return;
   StringList paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
