@@ -24,6 +24,7 @@
 #include "model/TObjectParentEX.h"
 #include "model/WeakRef.h"
 #include "platform/Clock.h"
+#include "platform/FileIdentity.h"
 
 namespace vrk {
 
@@ -37,11 +38,15 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   explicit MemoHolder(TObjectNamed* owner = nullptr);
   ~MemoHolder() override;
 
-  ChangeFlag flagChanged;  // modified since saved; cleared by the save command
-  bool flagLoaded = false;   // the nodes are present (read, or made while running)
+  ChangeFlag flagChanged;   // modified since saved; cleared by the save command
+  bool flagLoaded = false;  // the nodes are present (read, or made while running)
   // The holder file did not parse: saveFile_ refuses to write over it until
   // it has loaded cleanly.
   bool flagParseFailed = false;
+  // The holder file as it was when last read or written here (the file read
+  // from, or the last one saved to), so that the window does not write over
+  // a file another program changed meanwhile. Nullopt until then.
+  std::optional<FileIdentity> aDiskIdentity;
   // Kept from the file and written back; nothing here depends on them.
   bool flagAccount = false;
   bool flagAutoReLoad = false;
@@ -176,7 +181,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // ".mxh" text, ".mhz" compressed. The text's length in bytes; -1 for any other
   // extension (the counters stay increased) or a failed write; -2 when the
   // holder's file failed to parse (nothing written, nothing counted). The
-  // cause of a failure, with the path, goes to error.
+  // cause of a failure, with the path, goes to error. A written file's
+  // identity becomes aDiskIdentity.
   int saveFile_(std::string_view path, std::string* error = nullptr);
   // Every field key of every node not yet in list (letter case ignored);
   // answers the number added.
