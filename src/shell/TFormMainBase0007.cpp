@@ -869,6 +869,7 @@ void TFormMainBase0007::onIdle() {
     std::string why;
     const int code = saveHolder_(holder, &why, nullptr, SaveMode::Unattended);
     if (code == 0) continue;
+    if (code == -1) addLogDT_("Not Saved MemoHolder: " + holder.getFileName());
     addLogDT_(why);
     std::string& first = code == -2 ? skipped : failure;
     if (first.empty()) first = why;
