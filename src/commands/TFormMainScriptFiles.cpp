@@ -114,11 +114,21 @@ int TFormMainScript::_UISaveMemoFile() {
   try {
     std::string why;
     long long size = 0;
-    if (saveMemoFile_(&why, &size) != 0) {
+    const int code = saveMemoFile_(&why, &size);
+    if (code == -2) {  // the file changed on disk, and stays as it is
+      addLogDT_(why);
+      task.end_(why);
+      return -1;
+    }
+    if (code != 0) {
       // The file on disk is as it was, and the memo file stays changed.
       addLogDT_("ERROR: _UISaveMemoFile " + why);
       task.end_("ERROR: _UISaveMemoFile " + why);
       return -1;
+    }
+    if (!why.empty()) {  // saved elsewhere, or reloaded, as the user chose
+      task.end_(why);
+      return 0;
     }
     task.end_("Done: Save MemoFole Size=" + std::to_string(size) + "bytes  " + path);
     return static_cast<int>(size);

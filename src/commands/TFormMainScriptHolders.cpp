@@ -177,11 +177,21 @@ int TFormMainScript::_UISaveHolder() {
   try {
     std::string why;
     long long size = 0;
-    if (saveHolder_(*holder, &why, &size) != 0) {
+    const int code = saveHolder_(*holder, &why, &size);
+    if (code == -2) {  // its file changed on disk, and stays as it is
+      addLogDT_(why);
+      task.end_(why);
+      return -1;
+    }
+    if (code != 0) {
       // The file is as it was and the holder stays changed.
       addLogDT_(failure + " " + why);
       task.end_(failure + " " + why);
       return -1;
+    }
+    if (!why.empty()) {  // saved elsewhere, or reloaded, as the user chose
+      task.end_(why);
+      return 0;
     }
     task.end_("Done: Saved size=" + savedSizeText_(size) +
               " count of Nodes=" + std::to_string(holder->countOfNodes()) +
@@ -255,26 +265,7 @@ int TFormMainScript::UIReloadMemoHolder() {
     if (!holder) return -9;
     TaskScope task(*this, "UIReloadMemoHolder");
     const std::string path = holder->getFileName();
-    const std::string name = holder->getName();
-    // What places the holder (its own path, absolute or read-only) stays
-    // when its file does not say otherwise.
-    const StringList before = holder->aFields;
-    holder->closeNodeWindows();
-    aFile->aCurMemoNode = nullptr;
-    getFrameMemoHolder()->nodeEditor().showNode_(nullptr);
-    holder->putCurNode_(nullptr);
-    holder->clear();
-    if (holder->getName() != name) aFile->putNameChild_as_(holder, name);
-    if (_readHolderFile_(*holder, path) != 0 && holder->countOfNodes() == 0) holder->newNode();
-    MemoBasic kept;
-    kept.aFields = before;
-    for (const char* key : {"Filename", "FlagExtra", "FlagAbsolutePath", "FlagReadOnly"})
-      if (holder->getField_(key).empty() && !kept.getField_(key).empty())
-        holder->putField_(key, kept.getField_(key));
-    holder->flagLoaded = true;
-    aFile->flagChanged = true;
-    aHistory.dropInvalid();
-    _changeCurrentHolder__(holder, true);
+    reloadHolder_(*holder);
     task.end_("Done:UIReLoadMemoHolder " + path);
     return 0;
   });

@@ -8,6 +8,7 @@
 #include "markup/TTAGNode.h"
 #include "model/MemoHolder.h"
 #include "model/RecordReader.h"
+#include "platform/FileIdentity.h"
 #include "platform/Path.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -227,10 +228,15 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
   }
   // Plain text streams from the file piece by piece; a compressed file is read
   // whole and streams out of the inflater.
+  // Every byte read is hashed on its way, for the file's identity: a file
+  // another program changes after this read is then not written over unasked.
+  IdentityHasher hasher;
   std::string piece(kPiece, '\0');
   const auto readPiece = [&] {
     in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    return std::string_view(piece.data(), static_cast<std::size_t>(in.gcount()));
+    const std::string_view got(piece.data(), static_cast<std::size_t>(in.gcount()));
+    hasher.add_(got);
+    return got;
   };
   std::string head;
   while (isBlank_(head) && in) head += readPiece();
@@ -241,7 +247,9 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
       errorLines.push_back(fromOsMessage_(why));
       return -1;
     }
-    return readBytes(holder, bytes, errorLines, storedPath);
+    const int code = readBytes(holder, bytes, errorLines, storedPath);
+    if (code == 0) holder.aDiskIdentity = identityAfter_(*os, bytes);
+    return code;
   }
   HolderStream stream(holder, errorLines, storedPath);
   int code = stream.feed(head);
@@ -251,7 +259,10 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
     errorLines.push_back("cannot read " + storedPath);
     return -1;
   }
-  return settle(holder, code == 0 && stream.finish() == 0 ? 0 : -3);
+  code = settle(holder, code == 0 && stream.finish() == 0 ? 0 : -3);
+  // Read whole only when it parsed: a failed read stops early.
+  if (code == 0) holder.aDiskIdentity = identityAfter_(*os, hasher);
+  return code;
 }
 
 }  // namespace vrk

@@ -36,7 +36,9 @@ std::string absolutePath(std::string_view path) {
   return isAbsolutePath_(path) ? std::string(path) : expandFileName_(path, currentDirectory_());
 }
 
-int writeStored(std::string_view storedPath, std::string_view bytes, std::string* error) {
+// Writes the bytes and, once written, takes the file's identity.
+int writeStored(std::string_view storedPath, std::string_view bytes,
+                std::optional<FileIdentity>& identity, std::string* error) {
   const std::optional<std::string> os = toOsPath_(storedPath);
   if (!os) {
     if (error) *error = unnamablePathText_(storedPath);
@@ -44,8 +46,12 @@ int writeStored(std::string_view storedPath, std::string_view bytes, std::string
   }
   std::string why;
   const int result = writeFileAtomic_(*os, bytes, &why);
-  if (result != 0 && error) *error = fromOsMessage_(why);
-  return result;
+  if (result != 0) {
+    if (error) *error = fromOsMessage_(why);
+    return result;
+  }
+  identity = identityAfter_(*os, bytes);
+  return 0;
 }
 
 // A file name in a part's header is plain text: a character Shift_JIS lacks
@@ -69,6 +75,7 @@ MemoFile::~MemoFile() = default;
 int MemoFile::clear() {
   MemoBasic::clear();
   incompleteFile.clear();
+  aDiskIdentity.reset();
   aFileKeys.clear();
   holdersView.clear();
   flagChanged = false;
@@ -356,7 +363,7 @@ int MemoFile::saveAs_(std::string_view path, StringList& log, std::string* error
     StringList lines;
     writeFileXML_(lines);
     const std::string text = linesToBytes_(lines);
-    if (writeStored(path, text, error) == 0) result = static_cast<int>(text.size());
+    if (writeStored(path, text, aDiskIdentity, error) == 0) result = static_cast<int>(text.size());
   }
   if (result < 0) {  // nothing was written: the file keeps the name it is saved under
     putField_("Filename", oldFilename);
@@ -431,7 +438,7 @@ int MemoFile::packHolders_(std::string_view path, StringList& log, std::string* 
     if (error) *error = "cannot compress " + std::string(path);
     return -1;
   }
-  if (writeStored(path, packed, error) != 0) return -1;
+  if (writeStored(path, packed, aDiskIdentity, error) != 0) return -1;
   return static_cast<int>(text.size());
 }
 
@@ -449,7 +456,11 @@ int readMemoFile_(MemoFile& file, const std::string& storedPath, StringList& err
     errors.push_back(os ? fromOsMessage_(why) : unnamablePathText_(storedPath));
     return -1;
   }
-  return readMemoFileText_(file, std::move(bytes), storedPath, errors);
+  // Taken now, also for a file too short to read: the window may save over it.
+  std::optional<FileIdentity> identity = identityAfter_(*os, bytes);
+  const int result = readMemoFileText_(file, std::move(bytes), storedPath, errors);
+  file.aDiskIdentity = identity;
+  return result;
 }
 
 int readMemoFileText_(MemoFile& file, std::string bytes, const std::string& storedPath,

@@ -7,6 +7,7 @@
 // Paths are stored (Shift_JIS) paths; they are converted only when the
 // operating system is called.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "model/ChangeFlag.h"
 #include "model/MemoBasic.h"
 #include "model/TObjectParent.h"
+#include "platform/FileIdentity.h"
 #include "text/StringList.h"
 
 namespace vrk {
@@ -40,6 +42,10 @@ class MemoFile : public MemoBasic {
   // </File>, or stopped by a markup error); empty otherwise. It is never
   // written over: what lay beyond the break would be lost.
   std::string incompleteFile;
+  // The ".mxa" (or ".maz") as it was when last read or written here, so that
+  // the window does not write over a file another program changed meanwhile.
+  // Nullopt until then; forgotten by clear.
+  std::optional<FileIdentity> aDiskIdentity;
 
   // --- overrides, in the slot order of MemoBasic
   int clear() override;
@@ -103,7 +109,7 @@ class MemoFile : public MemoBasic {
   // saved afterwards beside it carry their nodes; a failed write gives the old
   // name back. Load problems go to log; the cause of a failure, with the
   // path, to error. -2 (the reason in log, nothing written) when path is the
-  // incompleteFile.
+  // incompleteFile. A written file's identity becomes aDiskIdentity.
   int saveAs_(std::string_view path, StringList& log, std::string* error = nullptr);
   // True, with the reason in log, when path is the incompleteFile.
   bool refusesToWrite_(std::string_view path, StringList& log) const;
@@ -165,6 +171,7 @@ class MemoFile : public MemoBasic {
 // over a file it did not understand). Markup errors go to errors and whatever
 // tree was built is still read; so is a text cut before </File> (an
 // "incomplete" line in errors). Either way incompleteFile names the file.
+// After a read aDiskIdentity is the file's.
 int readMemoFile_(MemoFile& file, const std::string& storedPath, StringList& errors);
 
 // The same for a memo file text at hand (a kept copy), named storedPath.

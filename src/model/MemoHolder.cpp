@@ -583,9 +583,14 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
     return result;
   };
   if (file.failed()) return commit();  // refused or no place: say why at once
+  // The bytes on disk are hashed as they go, for the file's identity.
+  IdentityHasher written;
+  const auto write = [&file, &written](std::string_view bytes) {
+    written.add_(bytes);
+    return file.write(bytes);
+  };
   std::optional<DeflateStream> deflater;
-  if (ext == ".mhz")
-    deflater.emplace([&file](std::string_view packed) { return file.write(packed); });
+  if (ext == ".mhz") deflater.emplace(write);
   std::size_t size = 0;
   std::string piece;
   const auto emit = [&] {
@@ -593,7 +598,7 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
     if (deflater)
       deflater->feed(piece);
     else
-      file.write(piece);
+      write(piece);
     piece.clear();
   };
   writeFileTo_(LineSink::joined(piece), [&] {
@@ -604,7 +609,9 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
   // ratio): such a file would never load again.
   if (deflater && deflater->finish() != 0 && !file.failed())
     return fail("cannot compress (more than a reader accepts for its size): " + std::string(path));
-  return commit() == 0 ? static_cast<int>(size) : -1;
+  if (commit() != 0) return -1;
+  aDiskIdentity = identityAfter_(*os, written);
+  return static_cast<int>(size);
 }
 
 int MemoHolder::collectFieldKeys_(StringList& list) const {

@@ -43,6 +43,10 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // The holder file did not parse: saveFile_ refuses to write over it until
   // it has loaded cleanly.
   bool flagParseFailed = false;
+  // The holder file as it was when last read or written here (the file read
+  // from, or the last one saved to), so that the window does not write over
+  // a file another program changed meanwhile. Nullopt until then.
+  std::optional<FileIdentity> aDiskIdentity;
   // Kept from the file and written back; nothing here depends on them.
   bool flagAccount = false;
   bool flagAutoReLoad = false;
@@ -55,8 +59,6 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // Owns the nodes: entry text = node name. Its flagSort and flagAscending are
   // the holder's sort settings.
   TObjectParentEX aNodes{this};
-  // The holder file as it was last read or written here; none before.
-  std::optional<FileIdentity> aDiskIdentity;
 
   // --- overrides, in the slot order of MemoBasic
   int clear() override;
@@ -179,7 +181,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // ".mxh" text, ".mhz" compressed. The text's length in bytes; -1 for any other
   // extension (the counters stay increased) or a failed write; -2 when the
   // holder's file failed to parse (nothing written, nothing counted). The
-  // cause of a failure, with the path, goes to error.
+  // cause of a failure, with the path, goes to error. A written file's
+  // identity becomes aDiskIdentity.
   int saveFile_(std::string_view path, std::string* error = nullptr);
   // Every field key of every node not yet in list (letter case ignored);
   // answers the number added.

@@ -512,7 +512,10 @@ int restoreJournal_(MemoFile& file, const FoundJournal& found, StringList& log) 
   if (found.memoFile) {
     StringList errors;
     const std::string path = file.getFilename();
-    if (readMemoFileText_(file, *found.memoFile, path, errors) == 0) {
+    const std::optional<FileIdentity> onDisk = file.aDiskIdentity;  // the file itself is as read
+    const int read = readMemoFileText_(file, *found.memoFile, path, errors);
+    file.aDiskIdentity = onDisk;
+    if (read == 0) {
       file.flagChanged = true;
       ++restored;
     } else {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <ctime>
 #include <fstream>
 
 namespace vrk {
@@ -11,6 +12,18 @@ namespace {
 
 std::int64_t mtimeOf(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// Time stamps of local file systems advance by a clock tick, those of some
+// others (FAT, network shares) by up to two seconds: a time closer to now
+// than this, or ahead of it, may still be shared by a later write.
+constexpr std::int64_t kStampGranularityNs = 3'000'000'000;
+
+bool timeVouches(std::int64_t mtimeNs) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  return nowNs - mtimeNs > kStampGranularityNs;
 }
 
 }  // namespace
@@ -24,7 +37,8 @@ void IdentityHasher::add_(std::string_view bytes) {
 std::optional<FileIdentity> identityAfter_(const std::string& osPath, const IdentityHasher& bytes) {
   struct stat st {};
   if (::stat(osPath.c_str(), &st) != 0) return std::nullopt;
-  return FileIdentity{bytes.size(), mtimeOf(st), bytes.crc()};
+  const std::int64_t mtime = mtimeOf(st);
+  return FileIdentity{bytes.size(), mtime, bytes.crc(), timeVouches(mtime)};
 }
 
 std::optional<FileIdentity> identityAfter_(const std::string& osPath, std::string_view bytes) {
@@ -38,7 +52,7 @@ DiskChange diskChangeSince_(const std::string& osPath, const FileIdentity& known
   if (::stat(osPath.c_str(), &st) != 0) return DiskChange::Missing;
   if (!S_ISREG(st.st_mode)) return DiskChange::NotAFile;
   if (static_cast<std::uint64_t>(st.st_size) != known.size) return DiskChange::Changed;
-  if (mtimeOf(st) == known.mtimeNs) return DiskChange::Unchanged;
+  if (known.timeVouches && mtimeOf(st) == known.mtimeNs) return DiskChange::Unchanged;
   std::ifstream in(osPath, std::ios::binary);
   if (!in) return DiskChange::Changed;
   IdentityHasher hasher;

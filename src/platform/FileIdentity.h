@@ -15,6 +15,11 @@ struct FileIdentity {
   std::uint64_t size = 0;
   std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
   std::uint32_t crc = 0;     // CRC-32 (zlib) of the bytes
+  // False when taken within the time stamps' granularity of the file's last
+  // change (as right after writing it): another write in that same tick
+  // leaves the time as it is, so an equal time proves nothing and the bytes
+  // decide.
+  bool timeVouches = true;
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -45,7 +50,7 @@ enum class DiskChange {
   NotAFile,   // a folder or another kind of thing took its place
 };
 // Compares size and time first and reads the file only when they leave the
-// answer open.
+// answer open (also for an equal time that does not vouch).
 DiskChange diskChangeSince_(const std::string& osPath, const FileIdentity& known);
 
 }  // namespace vrk

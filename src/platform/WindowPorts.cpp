@@ -21,6 +21,18 @@ Answer Prompter::ask(BoxKind box, const std::string& text, Buttons buttons) {
   return put(question).answer;
 }
 
+std::optional<int> Prompter::askNamed(BoxKind box, const std::string& text, const StringList& names,
+                                      int defaultIndex) {
+  Prompt question{Prompt::Kind::Buttons, box, {}, {}, text, {}, {}, names};
+  if (defaultIndex >= 0 && defaultIndex < static_cast<int>(names.size()))
+    question.initial = names[defaultIndex];
+  const Reply reply = put(question);
+  if (reply.answer == Answer::Cancel || reply.index < 0 ||
+      reply.index >= static_cast<int>(names.size()))
+    return std::nullopt;
+  return reply.index;
+}
+
 std::optional<std::string> Prompter::inputText(const std::string& title, const std::string& label,
                                                const std::string& initial) {
   const Reply reply = put(Prompt{Prompt::Kind::Input, {}, {}, title, label, initial, {}, {}});

@@ -26,7 +26,9 @@ enum class BoxKind { Information, Warning, Confirmation, Error };
 
 // One question put to the user.
 struct Prompt {
-  enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Choice, Colour, Font };
+  // Buttons: a message box whose buttons are named by items, with Cancel
+  // (Escape) beside them; initial names the default button.
+  enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Choice, Colour, Font, Buttons };
   Kind kind = Kind::Message;
   BoxKind box = BoxKind::Information;  // Message only
   Buttons buttons = static_cast<Buttons>(Answer::Ok);
@@ -34,7 +36,7 @@ struct Prompt {
   std::string text;          // the message, or the label of an input or choice
   std::string initial;       // proposed text, path or folder
   std::string filter;        // file dialogs: "Memo file (*.mxa);;All (*)"
-  StringList items;          // Choice
+  StringList items;          // Choice, Buttons
   bool secret = false;       // Input: typed characters are not shown (a password)
   bool multiLine = false;    // Input: a text of lines, "\n" between them
   std::uint32_t colour = 0;  // Colour: the one proposed, 0x00BBGGRR
@@ -45,7 +47,7 @@ struct Prompt {
 struct Reply {
   Answer answer = Answer::Cancel;
   std::string text;          // the text entered, or the path or folder chosen
-  int index = -1;            // Choice
+  int index = -1;            // Choice, Buttons
   std::uint32_t colour = 0;  // Colour: the one chosen, 0x00BBGGRR
   int size = 0;              // Font: the point size chosen (text: the name)
 };
@@ -65,6 +67,11 @@ class Prompter {
   Answer ask(BoxKind box, const std::string& text, Buttons buttons);
   void inform(const std::string& text) { ask(BoxKind::Information, text, Buttons(Answer::Ok)); }
   void error(const std::string& text) { ask(BoxKind::Error, text, Buttons(Answer::Ok)); }
+  // A box with buttons of the caller's naming, in order, and Cancel: the
+  // index of the one chosen, nullopt on Cancel (Escape). Enter chooses the
+  // button at defaultIndex.
+  std::optional<int> askNamed(BoxKind box, const std::string& text, const StringList& names,
+                              int defaultIndex);
   // nullopt when cancelled.
   std::optional<std::string> inputText(const std::string& title, const std::string& label,
                                        const std::string& initial);

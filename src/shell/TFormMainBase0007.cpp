@@ -10,7 +10,11 @@
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
+#include "platform/FileIdentity.h"
 #include "platform/Path.h"
+#include "platform/XdgFolders.h"
+#include "shell/FrameSlots.h"
+#include "shell/MemoHolderUI.h"
 #include "shell/RecoveryKeeper.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
@@ -377,7 +381,272 @@ bool TFormMainBase0007::checkHolderReadOnly() {
 
 // --- saving and closing
 
-int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long long* size) {
+namespace {
+
+constexpr std::string_view kHolderFilter =
+    "Holder(*.mxh)|*.mxh|compress Holder(*.mhz)|*.mhz|ALL files (*.*)|*.*";
+constexpr std::string_view kMemoFileFilter =
+    "MXA files (*.mxa)|*.mxa|MXV files (*.mxv)|*.mxv|MAZ files (*.maz)|*.maz|ALL files (*.*)|*.*";
+
+}  // namespace
+
+TFormMainBase0007::DiskStep TFormMainBase0007::checkDiskBeforeSave_(MemoHolder* holder,
+                                                                    SaveMode mode,
+                                                                    std::string* why) {
+  const std::string path = holder ? holder->getFileName() : aFile->getFilePathMXA();
+  const std::optional<FileIdentity>& known = holder ? holder->aDiskIdentity : aFile->aDiskIdentity;
+  const std::optional<std::string> os = toOsPath_(path);
+  if (!os) return DiskStep::Write;  // the writer says why it cannot
+  DiskChange change = DiskChange::Missing;
+  if (known) {
+    change = diskChangeSince_(*os, *known);
+  } else if (pathExists_(path)) {
+    // Never read nor written here, yet there: someone else's file.
+    change = isFile_(path) ? DiskChange::Changed : DiskChange::NotAFile;
+  }
+  if (change == DiskChange::Unchanged || change == DiskChange::Missing) return DiskStep::Write;
+
+  const std::string what =
+      holder ? "MemoHolder \"" + holder->getName() + "\" (" + path + ")" : "MemoFile " + path;
+  const std::string how = change == DiskChange::NotAFile
+                              ? " is no file any more (a folder or another thing took its place)"
+                              : " changed on disk since it was read";
+  if (mode == SaveMode::Unattended) {
+    *why = what + how + "; not saved";
+    return DiskStep::Stop;
+  }
+  const std::optional<int> choice = services.prompter->askNamed(
+      BoxKind::Warning,
+      what + how +
+          ".\n\nOverwrite: replace it with this version.\n"
+          "Save As: save this version to another file; this one stays as it is.\n"
+          "Reload: read it again; this version is first kept in " +
+          fromOsPath_(stateFolder_()) + "kept/\nCancel: save nothing now.",
+      {"Overwrite", "Save As", "Reload"}, 1);
+  if (!choice) {
+    *why = what + how + "; not saved (cancelled)";
+    return DiskStep::Stop;
+  }
+  switch (*choice) {
+    case 0:
+      addLogDT_(what + how + "; overwritten as asked");
+      return DiskStep::Write;
+    case 1:
+      return holder ? saveHolderElsewhere_(*holder, why) : saveMemoFileElsewhere_(why);
+    default:
+      if (change == DiskChange::NotAFile) {
+        *why = what + how + "; there is nothing to reload, nothing was saved";
+        return DiskStep::Fail;
+      }
+      return keepAndReload_(holder, why);
+  }
+}
+
+TFormMainBase0007::DiskStep TFormMainBase0007::saveHolderElsewhere_(MemoHolder& holder,
+                                                                    std::string* why) {
+  const std::string path = holder.getFileName();
+  const std::optional<std::string> chosen = services.prompter->saveFileName(
+      "", changeFileExt_(path, "") + "-" + now_("yyyymmdd-hhnnss") + extractFileExt_(path),
+      std::string(kHolderFilter));
+  if (!chosen) {
+    *why = "MemoHolder \"" + holder.getName() + "\" not saved (cancelled): " + path;
+    return DiskStep::Stop;
+  }
+  if (const MemoHolder* other = aFile->holderOfFile_(*chosen, &holder)) {
+    *why = "Not Saved: " + *chosen + " is the file of MemoHolder \"" + other->getName() + "\"";
+    return DiskStep::Fail;
+  }
+  // The holder lives in the chosen file from now on; the memo file, which
+  // names that path, needs saving.
+  const StringList fields = holder.aFields;
+  holder.putField_("Filename", quoted_(*chosen));
+  holder.putField_("FlagAbsolutePath", "\"true\"");
+  std::string cause;
+  if (holder.saveFile_(*chosen, &cause) < 0) {
+    holder.aFields = fields;
+    *why = "Could not save MemoHolder \"" + holder.getName() + "\": " + cause;
+    return DiskStep::Fail;
+  }
+  for (const std::string& line : holder.aWriteLosses) addLog_(line);
+  holder.flagChanged = false;
+  aFile->flagChanged = true;
+  *why = "Saved MemoHolder \"" + holder.getName() + "\" to " + *chosen + "; " + path +
+         " is left as it is";
+  addLogDT_(*why);
+  return DiskStep::Done;
+}
+
+TFormMainBase0007::DiskStep TFormMainBase0007::saveMemoFileElsewhere_(std::string* why) {
+  const std::string path = aFile->getFilePathMXA();
+  const std::optional<std::string> chosen = services.prompter->saveFileName(
+      "", changeFileExt_(path, "") + "-" + now_("yyyymmdd-hhnnss") + extractFileExt_(path),
+      std::string(kMemoFileFilter));
+  if (!chosen) {
+    *why = "MemoFile not saved (cancelled): " + path;
+    return DiskStep::Stop;
+  }
+  const bool elsewhere = !isSameFile_(extractFilePath_(*chosen), aFile->getDirectory());
+  if (lockStream.isLocked()) {  // it holds the old file
+    flagFileLock = false;
+    lockStream.release();
+    addLog_("FlagFileLock=false in TFormMainBase0007.saveMemoFileElsewhere_");
+  }
+  StringList log;
+  std::string cause;
+  const int written = aFile->saveAs_(*chosen, log, &cause);
+  for (const std::string& line : log) addLog_(line);
+  if (written < 0) {
+    *why = "Could not save the MemoFile: " + cause;
+    return DiskStep::Fail;
+  }
+  aFile->flagChanged = false;
+  updateCaption();
+  *why = "Saved the MemoFile to " + *chosen + "; " + path + " is left as it is";
+  // Its holders are looked for beside it now: they go there too, each
+  // through the same check.
+  for (int i = 0; elsewhere && i < aFile->countOfHolders(); ++i) {
+    MemoHolder& holder = *aFile->holderAt_(i);
+    if (!holder.flagLoaded || holder.hasOwnPath()) continue;
+    holder.flagChanged = true;
+    std::string note;
+    if (saveHolder_(holder, &note) != 0 || !note.empty()) *why += "\n" + note;
+  }
+  addLogDT_(*why);
+  return DiskStep::Done;
+}
+
+std::optional<std::string> TFormMainBase0007::keepCopy_(const std::string& path,
+                                                        std::string_view bytes, std::string* why) {
+  const std::string folder = stateFolder_();
+  if (folder.empty()) {
+    *why = "no folder to keep this version in (neither XDG_STATE_HOME nor HOME is set)";
+    return std::nullopt;
+  }
+  const std::string kept = folder + "kept/";
+  std::string cause;
+  if (makeFolders_(kept, &cause) != 0) {
+    *why = fromOsMessage_(cause);
+    return std::nullopt;
+  }
+  const std::optional<std::string> osName = toOsPath_(changeFileExt_(extractFileName_(path), ""));
+  if (!osName) {
+    *why = unnamablePathText_(path);
+    return std::nullopt;
+  }
+  // Never over an earlier kept copy, even one of the same second.
+  const std::string stem = kept + *osName + "-" + now_("yyyymmdd-hhnnss");
+  const std::string ext = *toOsPath_(extractFileExt_(path));
+  std::string target = stem + ext;
+  for (int n = 2; std::filesystem::exists(std::filesystem::path(target)); ++n)
+    target = stem + "-" + std::to_string(n) + ext;
+  if (writeFileAtomic_(target, bytes, &cause) != 0) {
+    *why = fromOsMessage_(cause);
+    return std::nullopt;
+  }
+  return fromOsPath_(target);
+}
+
+namespace {
+
+// The bytes a holder's own file would get now.
+std::string holderBytes(MemoHolder& holder, const std::string& path) {
+  StringList lines;
+  holder.writeFile_(lines);
+  std::string text = linesToBytes_(lines);
+  if (lowerCase_(extractFileExt_(path)) != ".mhz") return text;
+  std::string packed;
+  return deflateBytes_(text, packed) == 0 ? packed : text;
+}
+
+}  // namespace
+
+TFormMainBase0007::DiskStep TFormMainBase0007::keepAndReload_(MemoHolder* holder,
+                                                              std::string* why) {
+  std::string cause;
+  if (holder) {
+    const std::string path = holder->getFileName();
+    const std::optional<std::string> kept = keepCopy_(path, holderBytes(*holder, path), &cause);
+    if (!kept) {
+      *why = "This version of MemoHolder \"" + holder->getName() +
+             "\" could not be kept, so it is not reloaded: " + cause;
+      return DiskStep::Fail;
+    }
+    reloadHolder_(*holder);
+    *why = "Reloaded MemoHolder \"" + holder->getName() + "\" from " + path +
+           "; this version is kept in " + *kept;
+    addLogDT_(*why);
+    return DiskStep::Done;
+  }
+  // The memo file names the holders: their unsaved edits are kept too, as
+  // reading it again drops them.
+  const std::string path = aFile->getFilePathMXA();
+  if (lowerCase_(extractFileExt_(path)) == ".maz") {
+    *why = "A package is not reloaded here; open it again with File > Open: " + path;
+    return DiskStep::Fail;
+  }
+  StringList lines;
+  aFile->writeFileXML_(lines);
+  StringList keptPaths;
+  const std::optional<std::string> kept = keepCopy_(path, linesToBytes_(lines), &cause);
+  if (kept) keptPaths.push_back(*kept);
+  for (int i = 0; kept && i < aFile->countOfHolders(); ++i) {
+    MemoHolder& changed = *aFile->holderAt_(i);
+    if (!changed.flagChanged || !changed.flagLoaded) continue;
+    const std::string file = changed.getFileName();
+    const std::optional<std::string> keptHolder =
+        keepCopy_(file, holderBytes(changed, file), &cause);
+    if (!keptHolder) {
+      keptPaths.clear();
+      break;
+    }
+    keptPaths.push_back(*keptHolder);
+  }
+  if (keptPaths.empty()) {
+    *why = "This version of the MemoFile could not be kept, so it is not reloaded: " + cause;
+    return DiskStep::Fail;
+  }
+  if (reloadMemoFile_() != 0) {
+    *why = "Could not reload the MemoFile " + path;
+    for (const std::string& keptPath : keptPaths) *why += "\nKept: " + keptPath;
+    return DiskStep::Fail;
+  }
+  *why = "Reloaded the MemoFile from " + path + "; this version is kept in " + keptPaths.front();
+  for (std::size_t i = 1; i < keptPaths.size(); ++i) *why += ", " + keptPaths[i];
+  addLogDT_(*why);
+  return DiskStep::Done;
+}
+
+int TFormMainBase0007::reloadMemoFile_() { return -1; }
+
+void TFormMainBase0007::reloadHolder_(MemoHolder& holder) {
+  const std::string path = holder.getFileName();
+  const std::string name = holder.getName();
+  const bool shown = getCurHolder() == &holder;
+  // What places the holder (its own path, absolute or read-only) stays
+  // when its file does not say otherwise.
+  const StringList before = holder.aFields;
+  static_cast<MemoHolderUI&>(holder).closeNodeWindows();
+  if (shown) {
+    aFile->aCurMemoNode = nullptr;
+    getFrameMemoHolder()->nodeEditor().showNode_(nullptr);
+  }
+  holder.putCurNode_(nullptr);
+  holder.clear();
+  if (holder.getName() != name) aFile->putNameChild_as_(&holder, name);
+  if (_readHolderFile_(holder, path) != 0 && holder.countOfNodes() == 0) holder.newNode();
+  MemoBasic kept;
+  kept.aFields = before;
+  for (const char* key : {"Filename", "FlagExtra", "FlagAbsolutePath", "FlagReadOnly"})
+    if (holder.getField_(key).empty() && !kept.getField_(key).empty())
+      holder.putField_(key, kept.getField_(key));
+  holder.flagLoaded = true;
+  aFile->flagChanged = true;
+  aHistory.dropInvalid();
+  if (shown) _changeCurrentHolder__(&holder, true);
+}
+
+int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long long* size,
+                                   SaveMode mode) {
   if (!holder.flagLoaded) _loadHolder_(holder, false);
   const std::string path = holder.getFileName();
   if (holder.flagParseFailed) {
@@ -389,6 +658,17 @@ int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long lo
   if (const MemoHolder* first = aFile->earlierHolderOfFile_(holder)) {
     *why = sharedFileText_(*first, holder);
     return -1;
+  }
+  if (size) *size = 0;
+  switch (checkDiskBeforeSave_(&holder, mode, why)) {
+    case DiskStep::Write:
+      break;
+    case DiskStep::Done:
+      return 0;
+    case DiskStep::Stop:
+      return -2;
+    case DiskStep::Fail:
+      return -1;
   }
   std::string cause;
   const int written = holder.saveFile_(path, &cause);
@@ -402,7 +682,7 @@ int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long lo
   return 0;
 }
 
-int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
+int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size, SaveMode mode) {
   const std::string path = aFile->getFilePathMXA();
   StringList refused;
   if (aFile->refusesToWrite_(path, refused)) {  // also through the lock
@@ -410,6 +690,17 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
     *why = refused.front();
     if (size) *size = -1;
     return -1;
+  }
+  if (size) *size = 0;
+  switch (checkDiskBeforeSave_(nullptr, mode, why)) {
+    case DiskStep::Write:
+      break;
+    case DiskStep::Done:
+      return 0;
+    case DiskStep::Stop:
+      return -2;
+    case DiskStep::Fail:
+      return -1;
   }
   int result = 0;
   long long written = 0;
@@ -423,6 +714,7 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
     std::string cause;
     result = lockStream.rewrite_(bytes, &cause) == 0 ? 0 : -1;
     if (result != 0) *why = "Could not save the MemoFile: " + fromOsMessage_(cause);
+    if (result == 0) aFile->aDiskIdentity = identityAfter_(lockStream.path(), bytes);
   } else {
     StringList log;
     std::string cause;
@@ -468,6 +760,7 @@ bool TFormMainBase0007::querySaveChanges_() {
   // written when every holder the user agreed to is, also when a later
   // question is cancelled: the holders not yet asked keep their files.
   bool saveFile = false;
+  const bool askedFile = aFile->flagChanged;
   if (aFile->flagChanged) {
     const Answer answer =
         answerFor("Shall I Save a MemoFile named as \n\"" + aFile->getFilePathMXA() + "\"");
@@ -484,7 +777,15 @@ bool TFormMainBase0007::querySaveChanges_() {
         answerFor("Should I Save a MemoHolder named as \n\"" + holder.getFileName() + "\" ?");
     cancelled = answer == Answer::Cancel;
     if (cancelled || answer == Answer::No) continue;
-    if (saveHolder_(holder, &why) != 0) {
+    why.clear();
+    const int code = saveHolder_(holder, &why);
+    if (code == -2) {  // its file changed on disk and the user kept it: as Cancel
+      addLogDT_(why);
+      messageDoing_(why);
+      cancelled = true;
+      continue;
+    }
+    if (code != 0) {
       std::string text = why;
       for (const std::string& path : saved) text += "\nSaved: " + path;
       if (saveFile)
@@ -493,7 +794,24 @@ bool TFormMainBase0007::querySaveChanges_() {
     }
     saved.push_back(holder.getFileName());
   }
-  if (saveFile && saveMemoFile_(&why) != 0) return failed(why);
+  // A holder saved elsewhere at the question of its changed file is named
+  // by the memo file from now on: it is asked for, if it was not.
+  if (!saveFile && !askedFile && !cancelled && aFile->flagChanged) {
+    const Answer answer =
+        answerFor("Shall I Save a MemoFile named as \n\"" + aFile->getFilePathMXA() + "\"");
+    if (answer == Answer::Cancel) return false;
+    saveFile = answer != Answer::No;
+  }
+  if (saveFile) {
+    why.clear();
+    const int code = saveMemoFile_(&why);
+    if (code == -2) {
+      addLogDT_(why);
+      messageDoing_(why);
+      return false;
+    }
+    if (code != 0) return failed(why);
+  }
   return !cancelled;
 }
 
@@ -561,12 +879,24 @@ void TFormMainBase0007::onIdle() {
   if ((millisecondsOf(now) - millisecondsOf(timeAutoSave)) / 1000 <= interval) return;
   TaskScope task(*this, "Auto Save");
   UI2Model();
-  StringList log;
-  const bool saved = aFile->saveChangedHolders_(false, log) >= 0;
-  for (const std::string& line : log) addLogDT_(line);
+  // Unattended: a file changed on disk meanwhile is left alone, and its
+  // holder stays changed for a save the user sees.
+  std::string failure, skipped;
+  for (int i = 0; i < aFile->countOfHolders(); ++i) {
+    MemoHolder& holder = *aFile->holderAt_(i);
+    if (!holder.flagChanged) continue;
+    std::string why;
+    const int code = saveHolder_(holder, &why, nullptr, SaveMode::Unattended);
+    if (code == 0) continue;
+    if (code == -1) addLogDT_("Not Saved MemoHolder: " + holder.getFileName());
+    addLogDT_(why);
+    std::string& first = code == -2 ? skipped : failure;
+    if (first.empty()) first = why;
+  }
   timeAutoSave = services.clock->now();
-  task.end_(saved ? now_("YYYYMMDD hh:nn:ss") + " Done Save Auto."
-                  : "ERROR: Auto Save. " + (log.empty() ? std::string() : log.back()));
+  task.end_(!failure.empty()   ? "ERROR: Auto Save. " + failure
+            : !skipped.empty() ? "Auto Save: " + skipped
+                               : now_("YYYYMMDD hh:nn:ss") + " Done Save Auto.");
 }
 
 }  // namespace vrk

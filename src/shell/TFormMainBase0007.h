@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -173,13 +174,31 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   bool checkHolderReadOnly();
 
   // --- saving and closing
+  // Every save the window makes checks first whether another program (a
+  // sync client, an editor, a second machine) changed the file since this
+  // window read or wrote it: such a file is never written over without the
+  // user's word. Asking: the user chooses Overwrite, Save As (the default)
+  // or Reload (the file is read again; this version is first kept in the
+  // state folder's "kept/"). Unattended (auto save): nobody may be there to
+  // answer, so the file is left alone and the save says so.
+  enum class SaveMode { Asking, Unattended };
   // Unread holders are read first; one whose file did not parse is not
   // written over. flagChanged is cleared only when the file was written.
-  // 0, or -1 with the reason in *why. The bytes written go to *size when given.
-  int saveHolder_(MemoHolder& holder, std::string* why, long long* size = nullptr);
-  // The memo file, through the lock when it is held. 0, or -1. The bytes
-  // written go to *size when given.
-  int saveMemoFile_(std::string* why, long long* size = nullptr);
+  // 0 when written, or, after the question above, saved elsewhere or
+  // reloaded (*why then tells what was done and *size is 0); -1 a failure,
+  // the reason in *why; -2 nothing written because the file changed on disk
+  // and the user cancelled, or the save was unattended (*why says so; the
+  // holder stays changed). The bytes written go to *size when given.
+  int saveHolder_(MemoHolder& holder, std::string* why, long long* size = nullptr,
+                  SaveMode mode = SaveMode::Asking);
+  // The memo file, through the lock when it is held; the codes of saveHolder_.
+  int saveMemoFile_(std::string* why, long long* size = nullptr, SaveMode mode = SaveMode::Asking);
+  // Reads the holder's file again, its unsaved edits dropped; what places the
+  // holder (its own path, read-only) stays when the file does not say
+  // otherwise. Shown afresh when it is the current holder.
+  void reloadHolder_(MemoHolder& holder);
+  // Reads the memo file again from its file (a later level knows how). 0, or -1.
+  virtual int reloadMemoFile_();
   void closeNormal();
   void closeAllYes();
   void terminateAsk_();
@@ -221,6 +240,24 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
  private:
   friend class TaskScope;
   void reportFailure_(std::string_view what, const char* why) noexcept;
+
+  // What a save does with its file after looking at the disk.
+  enum class DiskStep {
+    Write,  // as last read or written here, missing, or the user said Overwrite
+    Done,   // the user chose Save As or Reload, and it was done (*why tells)
+    Stop,   // not written: cancelled, or unattended (*why tells)
+    Fail,   // what the user chose could not be done (*why tells)
+  };
+  // The one check of every window save. holder: that holder's file; null:
+  // the memo file.
+  DiskStep checkDiskBeforeSave_(MemoHolder* holder, SaveMode mode, std::string* why);
+  DiskStep saveHolderElsewhere_(MemoHolder& holder, std::string* why);
+  DiskStep saveMemoFileElsewhere_(std::string* why);
+  // Writes bytes as the kept copy of the file at path (state folder, "kept/",
+  // "<name>-<YYYYMMDD-hhmmss>.<ext>"); its path, or nullopt with *why.
+  std::optional<std::string> keepCopy_(const std::string& path, std::string_view bytes,
+                                       std::string* why);
+  DiskStep keepAndReload_(MemoHolder* holder, std::string* why);
 
   QTimer* aIdleTimer = nullptr;
   RecoveryKeeper* aRecovery = nullptr;  // a child object

@@ -103,6 +103,11 @@ void TFormMainBaseVRK::putAutoSaveTime_(int seconds) { aSettings.putAutoSaveTime
 
 std::string TFormMainBaseVRK::getVersionText() const { return std::string(kVersionText); }
 
+int TFormMainBaseVRK::reloadMemoFile_() {
+  const std::string path = openFileName();
+  return path.empty() || _loadMemoFile_(path) != 0 ? -1 : 0;
+}
+
 // --- holders
 
 MemoHolder* TFormMainBaseVRK::newHolder_(int index) {

@@ -49,6 +49,8 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   void putAutoSaveTime_(int seconds) override;
   int newMemoNode_() override;
   std::string getVersionText() const override;
+  // _loadMemoFile_ of the memo file's own path.
+  int reloadMemoFile_() override;
 
   TFormLog* getFormLog();  // created on first use
 

@@ -184,8 +184,10 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
         (bytes.size() < 100 ? "Too Short Size: " : "Too Short Word: ") + path + "\n" + bytes;
     messageDoing_(text);
     addLog_(text);
+    const std::optional<FileIdentity> read = aFile->aDiskIdentity;
     newMemoFile_();
-    aFile->putFileName_(path);  // the first save makes the file
+    aFile->putFileName_(path);    // the first save makes the file
+    aFile->aDiskIdentity = read;  // as read: a save asks once another program changed it
     aFile->flagChanged = true;
     updateCaption();
     aHistory.clear();

@@ -109,14 +109,16 @@ TEST_F(TFormMainBase0007Close, TheMemoFileIsWrittenAfterItsHoldersAndNotWhenOneF
   std::filesystem::remove(dir.file("B.mxh"));
   std::filesystem::create_directory(dir.file("B.mxh"));  // no file can go there
   ports.prompter.answer(Answer::YesToAll);
+  ports.prompter.answerIndex(0);  // overwrite what took the file's place: the write fails
   EXPECT_FALSE(form->close());
-  ASSERT_EQ(ports.prompter.asked.size(), 2u);
-  EXPECT_EQ(ports.prompter.asked[1].box, BoxKind::Error);
+  ASSERT_EQ(ports.prompter.asked.size(), 3u);
+  EXPECT_EQ(ports.prompter.asked[1].kind, Prompt::Kind::Buttons);
+  EXPECT_EQ(ports.prompter.asked[2].box, BoxKind::Error);
   const std::string expected = "Could not save MemoHolder \"B\": cannot replace " +
                                dir.file("B.mxh") + ": " + std::strerror(EISDIR) +
                                "\nSaved: " + dir.file("A.mxh") +
                                "\nNot saved, it is written after its holders: " + mxa;
-  EXPECT_EQ(ports.prompter.asked[1].text, expected);
+  EXPECT_EQ(ports.prompter.asked[2].text, expected);
   EXPECT_TRUE(logHas("Could not save MemoHolder \"B\": cannot replace"));
   EXPECT_EQ(readFile(mxa), before);
   EXPECT_TRUE(file().flagChanged);

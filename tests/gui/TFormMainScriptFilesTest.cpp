@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "MainWindowTestSupport.h"
-#include "shell/CommandFrame.h"
 #include "platform/Path.h"
+#include "shell/CommandFrame.h"
 #include "text/CharEX.h"
 
 namespace vrk::windowtest {
@@ -128,6 +128,8 @@ TEST_F(TFormMainScriptFiles, FailedWritesLeaveTheChangedFlags) {
   fs::create_directory(dir.file("taken.mxa"));  // a folder where the file should go
   file().putFileName_(dir.file("taken.mxa"));
   file().flagChanged = true;
+  // Each time asked about what took the file's place: overwrite, and the write fails.
+  for (int i = 0; i < 3; ++i) ports.prompter.answerIndex(0);
   EXPECT_EQ(form->UISaveFileWithoutMSG(), -1);
   EXPECT_TRUE(startsWith(message(), "ERROR: _UISaveMemoFile")) << message();
   EXPECT_TRUE(file().flagChanged);
@@ -157,6 +159,7 @@ TEST_F(TFormMainScriptFiles, SaveAllHoldersWritesTheMemoFileLastAndOnlyAfterEver
   QAction* saveAll = form->menuItem_("&File", "", "Save All Holders");
   ASSERT_NE(saveAll, nullptr);
 
+  ports.prompter.answerIndex(0);  // overwrite what took the file's place: the write fails
   saveAll->trigger();
   EXPECT_EQ(message(),
             "Failure: Save All Holders Could not save MemoHolder \"B\": cannot replace " +

@@ -122,6 +122,7 @@ TEST_F(TFormMainScriptHolders, DeleteKeepsAHolderWhoseSaveFailed) {
   fs::remove(dir.file("B.mxh"));
   fs::create_directory(dir.file("B.mxh"));
   ports.prompter.answer(Answer::Yes);
+  ports.prompter.answerIndex(0);  // overwrite what took the file's place: the write fails
   ports.prompter.answer(Answer::Yes);
   EXPECT_EQ(form->UIDeleteMemoHolder(), -1);
   EXPECT_EQ(holderNames(), StringList({"A", "B"}));

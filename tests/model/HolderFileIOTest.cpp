@@ -164,6 +164,39 @@ TEST(HolderFileIOCompressed, WrittenAndReadAgainstPythonsZlib) {
   }
 }
 
+// What the window compares a file with before writing over it: the size
+// and CRC of the very bytes read or written, plain or compressed.
+TEST(HolderFileIOIdentity, IsThatOfTheBytesReadOrWritten) {
+  if (!hasProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  FixedServices services;
+  ScratchDir dir;
+  Listed holder;
+  const auto expectIdentityOf = [&](const std::string& path) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(holder.holder->aDiskIdentity);
+    EXPECT_EQ(holder.holder->aDiskIdentity->size, std::filesystem::file_size(path));
+    const std::optional<std::string> crc = runCapture(
+        "python3 -c \"import sys,zlib; print(zlib.crc32(open(sys.argv[1],'rb').read()))\" '" +
+        path + "'");
+    ASSERT_TRUE(crc);
+    EXPECT_EQ(std::to_string(holder.holder->aDiskIdentity->crc) + "\n", *crc);
+  };
+  StringList errors;
+  ASSERT_EQ(readHolderFile_(*holder.holder, kGolden, errors), 0);
+  expectIdentityOf(kGolden);
+  for (const char* name : {"a.mxh", "a.mhz"}) {
+    ASSERT_GT(holder.holder->saveFile_(dir.file(name)), 0);
+    expectIdentityOf(dir.file(name));
+  }
+  Listed packed;
+  ASSERT_EQ(readHolderFile_(*packed.holder, dir.file("a.mhz"), errors), 0);
+  EXPECT_EQ(packed.holder->aDiskIdentity, holder.holder->aDiskIdentity);
+  // A file that does not read leaves the identity as it was.
+  const std::string broken = dir.write("b.mxh", "<Holder name=\"b\">\r\n<Record name=\"x\">\r\n");
+  EXPECT_EQ(readHolderFile_(*packed.holder, broken, errors), -3);
+  EXPECT_EQ(packed.holder->aDiskIdentity, holder.holder->aDiskIdentity);
+}
+
 TEST(HolderFileIOFailedParse, ReadsNothingAndIsNeverWrittenOver) {
   std::string packedBroken;
   deflateBytes_("<Holder name=\"x\"><Record name=\"a\"></Wrong></Holder>", packedBroken);

@@ -6,7 +6,9 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <vector>
 
 #include "platform/Path.h"
 #include "platform/qt/QtColour.h"
@@ -47,6 +49,23 @@ Answer askBox(const QString& title, const Prompt& question) {
   for (const auto& [answer, button] : kButtons)
     if (button == chosen) return answer;
   return Answer::Cancel;
+}
+
+// Buttons named by the caller, and Cancel for Escape and the close button.
+Reply askNamedBox(const QString& title, const Prompt& question) {
+  QMessageBox box(iconOf(question.box), title, sjisToQString(question.text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  std::vector<QAbstractButton*> named;
+  for (const std::string& name : question.items) {
+    QPushButton* button = box.addButton(sjisToQString(name), QMessageBox::AcceptRole);
+    if (name == question.initial) box.setDefaultButton(button);
+    named.push_back(button);
+  }
+  box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+  box.exec();
+  for (std::size_t i = 0; i < named.size(); ++i)
+    if (box.clickedButton() == named[i]) return Reply{Answer::Ok, {}, static_cast<int>(i)};
+  return {};
 }
 
 // A path the user chose, as a stored path; a name Shift_JIS cannot hold is
@@ -125,6 +144,8 @@ Reply QtPrompter::prompt(const Prompt& question) {
   switch (question.kind) {
     case Prompt::Kind::Message:
       return Reply{askBox(title, question), {}, -1};
+    case Prompt::Kind::Buttons:
+      return askNamedBox(title, question);
     case Prompt::Kind::Input: {
       const QString text =
           question.multiLine
