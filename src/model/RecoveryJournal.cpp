@@ -48,6 +48,7 @@ std::optional<FileIdentity> identityOfText(const std::string& text) {
   identity.size = size;
   identity.mtimeNs = mtime;
   identity.crc = static_cast<std::uint32_t>(crc);
+  identity.timeVouches = false;  // kept apart from the file: its bytes decide
   return identity;
 }
 
@@ -544,7 +545,8 @@ int restoreJournal_(MemoFile& file, const FoundJournal& found, StringList& log) 
                       "\" does not read; its kept nodes are not put back");
         continue;
       }
-      if (kept.base && holder->aDiskIdentity != kept.base)
+      const std::optional<FileIdentity>& now = holder->aDiskIdentity;
+      if (kept.base && (!now || now->size != kept.base->size || now->crc != kept.base->crc))
         log.push_back("Recovery: the file of holder \"" + kept.name +
                       "\" changed since the work was kept; the kept nodes are put into it as it "
                       "is now");
