@@ -86,7 +86,7 @@ int TFormMainScript::UINewMemoFile() {
 int TFormMainScript::UISaveFileWithMSG() {
   return runCommand_(*this, {"UISaveFileWithMSG", kCheckBusy}, [this] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     const Answer answer = services.prompter->ask(
         BoxKind::Confirmation, "Could I save the file named \"" + aFile->getFilePathMXA() + "\" ?",
         Answer::Yes | Answer::Cancel);
@@ -101,7 +101,7 @@ int TFormMainScript::UISaveFileWithMSG() {
 int TFormMainScript::UISaveFileWithoutMSG() {
   return runCommand_(*this, {"UISaveFileWithoutMSG", kCheckBusy}, [this] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     return _UISaveMemoFile();
   });
 }
@@ -132,7 +132,7 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
   const std::string name = "saveAsMemoFile_";
   return runCommand_(*this, {name, kCheckBusy}, [this, ext] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     const std::string oldPath = aFile->getFilePathMXA();
     const std::optional<std::string> chosen =
         services.prompter->saveFileName("", changeFileExt_(oldPath, ext), aSaveFilter);
@@ -187,7 +187,7 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
 int TFormMainScript::UISaveAllHolders() {
   return runCommand_(*this, {"UISaveAllHolders", kCheckBusy}, [this] {
     TaskScope task(*this, "Save All Holders");
-    UI2Model();
+    commitAllEditors_();
     StringList saved;
     std::string failure;
     for (int i = 0; i < aFile->countOfHolders(); ++i) {

@@ -11,6 +11,7 @@
 #include "model/MemoHolder.h"
 #include "model/MemoNode.h"
 #include "platform/Path.h"
+#include "shell/TFormMemoNode.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
@@ -98,6 +99,19 @@ int TFormMainBase0007::UI2Model() {
   return -1;
 }
 void TFormMainBase0007::updateCaption() { notHere_("updateCaption"); }
+
+int TFormMainBase0007::commitAllEditors_() {
+  UI2Model();
+  int count = 0;
+  // A node window that is not the current node's is committed by nobody
+  // else until it closes.
+  for (TFormMemoNode* window : findChildren<TFormMemoNode*>(Qt::FindDirectChildrenOnly)) {
+    if (!window->getNode()) continue;
+    window->frame().UI2Model();
+    ++count;
+  }
+  return count;
+}
 void TFormMainBase0007::applyFileColor() { notHere_("applyFileColor"); }
 int TFormMainBase0007::showCurMemoNodeInList() {
   notHere_("showCurMemoNodeInList");
@@ -448,7 +462,7 @@ bool TFormMainBase0007::closeQuerySave() {
 }
 
 bool TFormMainBase0007::querySaveChanges_() {
-  UI2Model();
+  commitAllEditors_();
   constexpr Buttons kFour = Answer::Yes | Answer::No | Answer::Cancel | Answer::YesToAll;
   const auto answerFor = [&](const std::string& question) {
     if (flagAllYes) return Answer::YesToAll;
@@ -541,7 +555,7 @@ void TFormMainBase0007::onIdle() {
   const LocalTime now = services.clock->now();
   if ((millisecondsOf(now) - millisecondsOf(timeAutoSave)) / 1000 <= interval) return;
   TaskScope task(*this, "Auto Save");
-  UI2Model();
+  commitAllEditors_();
   StringList log;
   const bool saved = aFile->saveChangedHolders_(false, log) >= 0;
   for (const std::string& line : log) addLogDT_(line);

@@ -85,6 +85,11 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   virtual void hideHolder_(MemoHolder* holder);
   virtual MemoHolder* newHolder_(int index);
   virtual int UI2Model();
+  // Every editor into the model: the node editor (or the current node's
+  // window) and every other node window that is open. Saves, the close
+  // prompts and auto save start with it, so text typed anywhere is kept.
+  // Answers the number of node windows committed.
+  int commitAllEditors_();
   virtual void updateCaption();
   virtual void applyFileColor();
   virtual int showCurMemoNodeInList();

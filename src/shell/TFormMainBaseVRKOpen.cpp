@@ -254,7 +254,7 @@ void TFormMainBaseVRK::rememberEmptyMemoFile_() {
 }
 
 bool TFormMainBaseVRK::isUntouchedEmptyMemoFile_() {
-  UI2Model();
+  commitAllEditors_();
   if (aFile->flagChanged || aFile->countOfHolders() != 1) return false;
   MemoHolder* holder = aFile->holderAt_(0);
   return holder == aEmptyHolder.get() && holderText(*holder) == aEmptyHolderText;
