@@ -107,6 +107,20 @@ int TFormMainScript::UISaveFileWithoutMSG() {
 }
 
 int TFormMainScript::_UISaveMemoFile() {
+  if (aFile->getFilename().empty()) {
+    // No folder to make: the first save asks where the file goes.
+    std::string why;
+    long long size = 0;
+    const int placed = placeUntitledMemoFile_(&why, &size);
+    if (placed == -1) {
+      addLogDT_("ERROR: _UISaveMemoFile " + why);
+      messageDoing_("ERROR: _UISaveMemoFile " + why);
+    }
+    if (placed != 0) return -1;
+    messageDoing_("Done: Save MemoFole Size=" + std::to_string(size) + "bytes  " +
+                  aFile->getFilePathMXA());
+    return static_cast<int>(size);
+  }
   const std::string path = aFile->getFilePathMXA();
   if (!ensureFolder_(extractFilePath_(path))) return -1;
   TaskScope task(*this, "Save MemoFile(.mxa) " + path);
@@ -162,6 +176,8 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
         holder.flagLoaded = true;
       }
     }
+    if (aFile->getFilename().empty())
+      keepFilesOfOthers_(extractFilePath_(expandFileName_(path, currentDirectory_())));
     if (elsewhere)
       for (int i = 0; i < aFile->countOfHolders(); ++i)
         if (MemoHolder& holder = *aFile->holderAt_(i); holder.flagLoaded) holder.flagChanged = true;

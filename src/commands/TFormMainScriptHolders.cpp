@@ -168,6 +168,15 @@ int TFormMainScript::UISaveHolderNoMSG() {
 int TFormMainScript::_UISaveHolder() {
   MemoHolder* holder = getCurHolder();
   if (!holder) return -1;
+  if (holder->isUnplaced()) {  // its memo file is saved first, where the user says
+    std::string why;
+    const int placed = placeUntitledMemoFile_(&why);
+    if (placed == -1) {
+      addLogDT_("ERROR: _UISaveHolder " + why);
+      messageDoing_("ERROR: _UISaveHolder " + why);
+    }
+    if (placed != 0) return -1;
+  }
   const std::string path = holder->getFileName();
   if (!ensureFolder_(extractFilePath_(path))) return -1;
   TaskScope task(*this, "_UISaveHolder");

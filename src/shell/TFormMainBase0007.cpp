@@ -347,7 +347,7 @@ void TFormMainBase0007::_loadHolder_(MemoHolder& holder, bool runAutoexec) {
   else
     task.emplace(*this, loading);
   const std::string path = holder.getFileName();
-  if (pathExists_(path)) {
+  if (!holder.isUnplaced() && pathExists_(path)) {
     _readHolderFile_(holder, path);
   } else {
     addLog_("Not Found MemoHolder: " + (toOsPath_(path) ? path : unnamablePathText_(path)));
@@ -363,6 +363,14 @@ int TFormMainBase0007::_readHolderFile_(MemoHolder& holder, const std::string& p
   StringList errors;
   const int code = readHolderFile_(holder, path, errors);
   for (const std::string& line : errors) addLog_(line);
+  if (!holder.incompleteFile.empty()) {
+    // Cut short: what was read whole is shown, read-only, and the file kept.
+    noteFailure_("MemoHolder \"" + holder.getName() + "\" was cut short: " +
+                 std::to_string(holder.countOfNodes()) + " records read whole from " + path +
+                 "; shown read-only, the file is not saved over");
+    showFormLog();
+    return code;
+  }
   if (holder.flagParseFailed) {
     addLog_("MemoHolder \"" + holder.getName() +
             "\" could not be read; it is not saved over until it reads: " + path);
@@ -391,11 +399,14 @@ bool TFormMainBase0007::checkHolderReadOnly() {
 // --- saving and closing
 
 int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long long* size) {
+  if (holder.isUnplaced())
+    if (const int placed = placeUntitledMemoFile_(why); placed != 0) return placed;
   if (!holder.flagLoaded) _loadHolder_(holder, false);
   const std::string path = holder.getFileName();
-  if (holder.flagParseFailed) {
-    *why = "MemoHolder \"" + holder.getName() + "\" is not saved: its file could not be read " +
-           "and is kept as it is: " + path;
+  if (holder.refusesToWrite_(path)) {
+    *why = "MemoHolder \"" + holder.getName() + "\" is not saved: its file " +
+           (holder.incompleteFile.empty() ? "could not be read" : "was cut short") +
+           " and is kept as it is: " + path;
     return -1;
   }
   // Two holders on one file: the one listed first keeps it.
@@ -416,6 +427,11 @@ int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long lo
 }
 
 int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
+  if (aFile->getFilename().empty()) {
+    const int placed = placeUntitledMemoFile_(why, size);
+    if (placed != 0 && size) *size = -1;
+    return placed;
+  }
   const std::string path = aFile->getFilePathMXA();
   StringList refused;
   if (aFile->refusesToWrite_(path, refused)) {  // also through the lock
@@ -447,6 +463,53 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size) {
   if (result == 0) aFile->flagChanged = false;
   if (size) *size = result == 0 ? written : -1;
   return result;
+}
+
+void TFormMainBase0007::keepFilesOfOthers_(const std::string& folder) {
+  // The holders have never been written: a file of their name in that folder
+  // is another memo file's, and stays as it is.
+  const auto fileThere = [&](const MemoHolder& holder, std::string_view name) {
+    return pathExists_(joinPath_(folder, holder.fileNameAs_(name)));
+  };
+  for (int i = 0; i < aFile->countOfHolders(); ++i) {
+    MemoHolder& holder = *aFile->holderAt_(i);
+    const std::string name = holder.getName();
+    if (!holder.isUnplaced() || !fileThere(holder, name)) continue;
+    std::string free;
+    for (int n = 1; free.empty() && n < 1000; ++n) {
+      const std::string candidate = name + (n < 10 ? "_0" : "_") + std::to_string(n);
+      if (!aFile->findHolder_(candidate) && !fileThere(holder, candidate)) free = candidate;
+    }
+    if (free.empty()) continue;  // left to the save, which reports the name taken
+    aFile->putNameChild_as_(&holder, free);
+    addLogDT_("MemoHolder \"" + name + "\" is saved as \"" + holder.getName() +
+              "\": " + joinPath_(folder, holder.fileNameAs_(name)) + " is another file's");
+  }
+}
+
+int TFormMainBase0007::placeUntitledMemoFile_(std::string* why, long long* size) {
+  if (!aFile->getFilename().empty()) return 0;
+  const std::optional<std::string> chosen = services.prompter->saveFileName(
+      "Save As", aFile->getFilePathMXA(), "MemoFile(*.mxa)|*.mxa|ALL files (*.*)|*.*");
+  if (!chosen || isBlank_(*chosen)) {
+    messageDoing_("Cancel: Save As MemoFile");
+    return -2;
+  }
+  std::string path = expandFileName_(*chosen, currentDirectory_());
+  if (extractFileExt_(extractFileName_(path)).empty()) path += ".mxa";
+  keepFilesOfOthers_(extractFilePath_(path));
+  StringList log;
+  std::string cause;
+  const int written = aFile->saveAs_(path, log, &cause);
+  for (const std::string& line : log) addLog_(line);
+  if (written < 0) {
+    *why = "Could not save the MemoFile: " + cause;
+    return -1;
+  }
+  aFile->flagChanged = false;
+  updateCaption();
+  if (size) *size = written;
+  return 0;
 }
 
 bool TFormMainBase0007::closeQuerySave() {
@@ -497,7 +560,9 @@ bool TFormMainBase0007::querySaveChanges_() {
         answerFor("Should I Save a MemoHolder named as \n\"" + holder.getFileName() + "\" ?");
     cancelled = answer == Answer::Cancel;
     if (cancelled || answer == Answer::No) continue;
-    if (saveHolder_(holder, &why) != 0) {
+    const int result = saveHolder_(holder, &why);
+    if (result == -2) return false;  // the Save As of an untitled memo file: kept as it is
+    if (result != 0) {
       std::string text = why;
       for (const std::string& path : saved) text += "\nSaved: " + path;
       if (saveFile)
@@ -506,7 +571,11 @@ bool TFormMainBase0007::querySaveChanges_() {
     }
     saved.push_back(holder.getFileName());
   }
-  if (saveFile && saveMemoFile_(&why) != 0) return failed(why);
+  if (saveFile) {
+    const int result = saveMemoFile_(&why);
+    if (result == -2) return false;
+    if (result != 0) return failed(why);
+  }
   return !cancelled;
 }
 

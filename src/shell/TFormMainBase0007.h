@@ -178,12 +178,27 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
 
   // --- saving and closing
   // Unread holders are read first; one whose file did not parse is not
-  // written over. flagChanged is cleared only when the file was written.
-  // 0, or -1 with the reason in *why. The bytes written go to *size when given.
+  // written over. A holder of an untitled memo file is placed first
+  // (placeUntitledMemoFile_). flagChanged is cleared only when the file was
+  // written. 0, or -1 with the reason in *why, -2 when the placing was
+  // cancelled. The bytes written go to *size when given.
   int saveHolder_(MemoHolder& holder, std::string* why, long long* size = nullptr);
-  // The memo file, through the lock when it is held. 0, or -1. The bytes
-  // written go to *size when given.
+  // The memo file, through the lock when it is held. 0, or -1; -2 when an
+  // untitled memo file's Save As was cancelled. The bytes written go to
+  // *size when given.
   int saveMemoFile_(std::string* why, long long* size = nullptr);
+  // A memo file without a name (File > New) gets its place on its first
+  // save, by the Save As question of the memo file: the .mxa is written
+  // there, and its holders are saved beside it from then on. Holder files
+  // already in that folder are another file's: a holder that would land on
+  // one is renamed (logged). 0 when the memo file has a place (before, or
+  // now; the bytes written go to *size); -2 when the question was cancelled
+  // (nothing written, nothing changed); -1 when writing failed (*why).
+  int placeUntitledMemoFile_(std::string* why, long long* size = nullptr);
+  // Before an untitled memo file takes a place in folder: each holder whose
+  // file there exists already (another memo file's) is renamed so that it
+  // has a file of its own (logged).
+  void keepFilesOfOthers_(const std::string& folder);
   void closeNormal();
   void closeAllYes();
   void terminateAsk_();

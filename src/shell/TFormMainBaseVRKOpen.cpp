@@ -216,7 +216,9 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
   }
   if (!aFile->incompleteFile.empty()) {
     // Shown as read, and never saved over: what lay beyond the break is not here.
-    noteFailure_("MemoFile " + path + " was not read whole; it is not saved over");
+    noteFailure_("MemoFile " + path +
+                 " was not read whole: " + std::to_string(aFile->countOfHolders()) +
+                 " MemoHolders listed before the break; it is not saved over");
     showFormLog();
   }
   ensureOneHolder_(*aFile);
