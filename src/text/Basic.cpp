@@ -82,8 +82,7 @@ int inflateStream(std::string_view in, const ByteSink& sink, const InflateLimit&
       problem = "zlib stream ends early";
       // What was inflated up to the cut is text as written: a reader of a
       // file cut short may keep what it holds whole.
-      if (size > 0 && !limit.exceededBy(produced + size, zs.total_in) &&
-          sink({buffer, size}) == 0)
+      if (size > 0 && !limit.exceededBy(produced + size, zs.total_in) && sink({buffer, size}) == 0)
         produced += size;
     } else {
       // Checked before the sink sees a byte of this piece.
