@@ -241,6 +241,7 @@ int TFormMainScript::UIExecuteMemoNode() {
 
 int TFormMainScript::UISaveEachOver() {
   return runCommand_(*this, {"UISaveEachOver", kCheckBusy | kCheckHolder | kCommitBefore}, [this] {
+    commitAllEditors_();  // the node windows too: their text is what is saved
     auto* holder = static_cast<MemoHolderUI*>(getCurHolder());
     if (holder->getMode() != NodesMode::CheckListBox) {
       messageDoing_("Cancel: Save Each Over works on the checked nodes of the CheckListBox");

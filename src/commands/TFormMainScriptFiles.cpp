@@ -86,7 +86,7 @@ int TFormMainScript::UINewMemoFile() {
 int TFormMainScript::UISaveFileWithMSG() {
   return runCommand_(*this, {"UISaveFileWithMSG", kCheckBusy}, [this] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     const Answer answer = services.prompter->ask(
         BoxKind::Confirmation, "Could I save the file named \"" + aFile->getFilePathMXA() + "\" ?",
         Answer::Yes | Answer::Cancel);
@@ -101,12 +101,26 @@ int TFormMainScript::UISaveFileWithMSG() {
 int TFormMainScript::UISaveFileWithoutMSG() {
   return runCommand_(*this, {"UISaveFileWithoutMSG", kCheckBusy}, [this] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     return _UISaveMemoFile();
   });
 }
 
 int TFormMainScript::_UISaveMemoFile() {
+  if (aFile->getFilename().empty()) {
+    // No folder to make: the first save asks where the file goes.
+    std::string why;
+    long long size = 0;
+    const int placed = placeUntitledMemoFile_(&why, &size);
+    if (placed == -1) {
+      addLogDT_("ERROR: _UISaveMemoFile " + why);
+      messageDoing_("ERROR: _UISaveMemoFile " + why);
+    }
+    if (placed != 0) return -1;
+    messageDoing_("Done: Save MemoFole Size=" + std::to_string(size) + "bytes  " +
+                  aFile->getFilePathMXA());
+    return static_cast<int>(size);
+  }
   const std::string path = aFile->getFilePathMXA();
   if (!ensureFolder_(extractFilePath_(path))) return -1;
   TaskScope task(*this, "Save MemoFile(.mxa) " + path);
@@ -142,7 +156,7 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
   const std::string name = "saveAsMemoFile_";
   return runCommand_(*this, {name, kCheckBusy}, [this, ext] {
     if (!getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     const std::string oldPath = aFile->getFilePathMXA();
     const std::optional<std::string> chosen =
         services.prompter->saveFileName("", changeFileExt_(oldPath, ext), aSaveFilter);
@@ -172,6 +186,8 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
         holder.flagLoaded = true;
       }
     }
+    if (aFile->getFilename().empty())
+      keepFilesOfOthers_(extractFilePath_(expandFileName_(path, currentDirectory_())));
     if (elsewhere)
       for (int i = 0; i < aFile->countOfHolders(); ++i)
         if (MemoHolder& holder = *aFile->holderAt_(i); holder.flagLoaded) holder.flagChanged = true;
@@ -197,7 +213,7 @@ int TFormMainScript::saveAsMemoFile_(std::string_view ext) {
 int TFormMainScript::UISaveAllHolders() {
   return runCommand_(*this, {"UISaveAllHolders", kCheckBusy}, [this] {
     TaskScope task(*this, "Save All Holders");
-    UI2Model();
+    commitAllEditors_();
     StringList saved;
     std::string failure;
     for (int i = 0; i < aFile->countOfHolders(); ++i) {

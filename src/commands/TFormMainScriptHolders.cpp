@@ -148,7 +148,7 @@ int TFormMainScript::UISaveHolderWithMSG() {
   return runCommand_(*this, {"UISaveHolderWithMSG", kCheckBusy}, [this] {
     MemoHolder* holder = getCurHolder();
     if (!holder || !getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     const Answer answer = services.prompter->ask(
         BoxKind::Confirmation, "Sould I save Holder named \"" + holder->getFileName() + "\"",
         Answer::Yes | Answer::Cancel);
@@ -160,7 +160,7 @@ int TFormMainScript::UISaveHolderWithMSG() {
 int TFormMainScript::UISaveHolderNoMSG() {
   return runCommand_(*this, {"UISaveHolderNoMSG", kCheckBusy}, [this] {
     if (!getCurHolder() || !getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     return _UISaveHolder();
   });
 }
@@ -168,6 +168,15 @@ int TFormMainScript::UISaveHolderNoMSG() {
 int TFormMainScript::_UISaveHolder() {
   MemoHolder* holder = getCurHolder();
   if (!holder) return -1;
+  if (holder->isUnplaced()) {  // its memo file is saved first, where the user says
+    std::string why;
+    const int placed = placeUntitledMemoFile_(&why);
+    if (placed == -1) {
+      addLogDT_("ERROR: _UISaveHolder " + why);
+      messageDoing_("ERROR: _UISaveHolder " + why);
+    }
+    if (placed != 0) return -1;
+  }
   const std::string path = holder->getFileName();
   if (!ensureFolder_(extractFilePath_(path))) return -1;
   TaskScope task(*this, "_UISaveHolder");
@@ -209,7 +218,7 @@ int TFormMainScript::UISaveAsHolder_(std::string_view ext) {
   return runCommand_(*this, {"UISaveAsHolder_", kCheckBusy}, [this, ext] {
     MemoHolder* holder = getCurHolder();
     if (!holder || !getCurMemoNode()) return -1;
-    UI2Model();
+    commitAllEditors_();
     aSaveFilter = "Holder(*.mxh)|*.mxh|compress Holder(*.mhz)|ALL files (*.*)|*.*";
     const std::optional<std::string> chosen = services.prompter->saveFileName(
         "", changeFileExt_(holder->getFileName(), ext), aSaveFilter);
@@ -412,7 +421,7 @@ int TFormMainScript::UIDeleteMemoHolder() {
       messageDoing_("Don't Delete Holder.  Only One Holder!");
       return -1;
     }
-    UI2Model();
+    commitAllEditors_();
     if (holder->flagChanged) {
       const Answer answer = services.prompter->ask(
           BoxKind::Confirmation, "Shall I Save Current Holder ? \r\n" + holder->getFileName(),

@@ -19,6 +19,8 @@ namespace {
 
 // Bytes read from a file at a time.
 constexpr std::size_t kPiece = std::size_t(1) << 16;
+// How the inflater names a stream that stops before its end.
+constexpr std::string_view kStreamEndsEarly = "zlib stream ends early";
 
 // The words of the record being read, kept for a second reading by the tag
 // reader. A word that lies in the piece being fed is kept as a view of it;
@@ -84,7 +86,8 @@ bool isPlainText(std::string_view bytes) {
 // record of the common shape goes straight into a node (RecordReader); any
 // other child of the Holder element goes through the tag reader and is staged
 // and freed as soon as it is finished. Nothing reaches the holder unless the
-// whole text reads.
+// text reads without a markup error; a text that breaks off hands over the
+// records read whole before the break.
 class HolderStream {
  public:
   HolderStream(MemoHolder& holder, StringList& errors, std::string_view source)
@@ -102,22 +105,31 @@ class HolderStream {
     return failed_ ? -1 : 0;
   }
 
-  // 0 when a Holder element was read and handed over, else -1.
-  int finish() {
+  // 0 when a Holder element was read and handed over; 1 when the text broke
+  // off inside it (brokenOff: the stream did; else the text ends before
+  // </Holder>): what was read whole is handed over, the record the break went
+  // through is not; -1 otherwise (markup error, no Holder element).
+  int finish(bool brokenOff = false) {
+    if (failed_) return -1;
     if (!element_) element_ = root_.findTag_("Holder");  // an empty <Holder/>
     if (!element_) {
       errors_.push_back("no Holder element");
       return -1;
     }
-    // An element still open at the end means the text was cut: what follows
-    // the cut (records, settings) is not here, so nothing of it is taken.
-    if (const TTAGNode* open = builder_.current(); open && open != &root_) {
-      errors_.push_back(endsEarly_("</Holder>", source_));
-      return -1;
-    }
-    drain();
+    const TTAGNode* open = builder_.current();
+    const bool cut = brokenOff || (open && open != &root_);
+    // Only what closed before the break: a child still open there (a record
+    // the tag reader reads) is not drained.
+    const bool insideChild = open && open != &root_ && open != element_;
+    if (!insideChild) drain();
+    if (cut && !brokenOff) errors_.push_back(endsEarly_("</Holder>", source_));
+    const std::size_t records = read_.nodes.size();
     holder_.commitRead_(read_);
-    return 0;
+    if (!cut) return 0;
+    errors_.push_back(std::to_string(records) + " records read whole" +
+                      (source_.empty() ? std::string() : " from " + std::string(source_)) +
+                      "; the rest of the file is not here");
+    return 1;
   }
 
  private:
@@ -185,26 +197,56 @@ class HolderStream {
 };
 
 // Flags the holder by the outcome: -2 and -3 mark a file that must not be
-// written over.
-int settle(MemoHolder& holder, int code) {
-  if (code == 0) holder.flagLoaded = true;
+// written over; 1 (cut short, the records read whole taken) also makes the
+// holder read-only, and loaded when it has nodes now (without, a later load
+// reads the file again and says why it is empty), and answers -3.
+int settle(MemoHolder& holder, int code, std::string_view source) {
+  if (code == 1) {
+    if (holder.countOfNodes() > 0) holder.flagLoaded = true;
+    holder.flagParseFailed = true;
+    holder.incompleteFile = source.empty() ? holder.getFileName() : std::string(source);
+    return -3;
+  }
+  if (code == 0) {
+    holder.flagLoaded = true;
+    holder.incompleteFile.clear();
+  }
   if (code != -1) holder.flagParseFailed = code != 0;
   return code;
+}
+
+int finished(HolderStream& stream, int fed, bool brokenOff = false) {
+  if (fed != 0) return -3;
+  const int result = stream.finish(brokenOff);
+  return result < 0 ? -3 : result;
 }
 
 int readBytes(MemoHolder& holder, std::string_view bytes, StringList& errorLines,
               std::string_view source) {
   HolderStream stream(holder, errorLines, source);
-  if (isPlainText(bytes))
-    return settle(holder, stream.feed(bytes) == 0 && stream.finish() == 0 ? 0 : -3);
+  if (isPlainText(bytes)) return settle(holder, finished(stream, stream.feed(bytes)), source);
   std::string why;
+  bool gaveText = false;
   const int inflated = inflateTo_(
-      bytes, [&stream](std::string_view text) { return stream.feed(text); }, &why);
-  if (inflated == -1) {
+      bytes,
+      [&](std::string_view text) {
+        gaveText = true;
+        return stream.feed(text);
+      },
+      &why);
+  // Only a stream cut short keeps what came before; one that breaks or
+  // passes the cap is refused whole.
+  const bool cutShort = why == kStreamEndsEarly;
+  if (inflated == -1 && (!gaveText || !cutShort)) {
     errorLines.push_back("not a holder file: " + why);
-    return settle(holder, -2);
+    return settle(holder, -2, source);
   }
-  return settle(holder, inflated == 0 && stream.finish() == 0 ? 0 : -3);
+  if (inflated == -1) {
+    errorLines.push_back("compressed stream broken off: " + why +
+                         (source.empty() ? std::string() : ": " + std::string(source)));
+    return settle(holder, finished(stream, 0, true), source);
+  }
+  return settle(holder, finished(stream, inflated), source);
 }
 
 }  // namespace
@@ -259,7 +301,7 @@ int readHolderFile_(MemoHolder& holder, const std::string& storedPath, StringLis
     errorLines.push_back("cannot read " + storedPath);
     return -1;
   }
-  code = settle(holder, code == 0 && stream.finish() == 0 ? 0 : -3);
+  code = settle(holder, finished(stream, code), storedPath);
   // Read whole only when it parsed: a failed read stops early.
   if (code == 0) holder.aDiskIdentity = identityAfter_(*os, hasher);
   return code;

@@ -77,6 +77,7 @@ int MemoFile::clear() {
   incompleteFile.clear();
   aDiskIdentity.reset();
   aFileKeys.clear();
+  ownName.clear();
   holdersView.clear();
   flagChanged = false;
   aCurHolder = nullptr;
@@ -253,7 +254,7 @@ int MemoFile::ensureHolderLoaded_(MemoHolder& holder, StringList& log) {
 
 int MemoFile::loadHolder_(MemoHolder& holder, StringList& errors) {
   const std::string path = holder.getFileName();
-  if (!isFile_(path)) {
+  if (holder.isUnplaced() || !isFile_(path)) {
     errors.push_back("Not Found MemoHolder: " +
                      (toOsPath_(path) ? path : unnamablePathText_(path)));
     return -1;
@@ -322,7 +323,9 @@ int MemoFile::putFileName_(std::string_view path) {
 
 std::string MemoFile::getFilePathMXA() const {
   const std::string path = getFilename();
-  return path.empty() ? safeFileName_(getName()) + ".mxa" : path;
+  if (!path.empty()) return path;
+  const std::string name = getName();
+  return (name.empty() ? std::string("Untitled") : safeFileName_(name)) + ".mxa";
 }
 
 std::string MemoFile::getDirectory() const { return extractFilePath_(getFilename()); }

@@ -96,7 +96,9 @@ class MemoFile : public MemoBasic {
   // The path becomes Filename (quoted) and the name becomes its file name
   // without extension. A relative path is taken from the current directory. 0.
   int putFileName_(std::string_view path);
-  // Filename unquoted; when empty, the safe name + ".mxa".
+  // Filename unquoted; when empty, the safe name + ".mxa" ("Untitled.mxa"
+  // without a name). Without a Filename that is no place to write: the
+  // memo file has none yet.
   std::string getFilePathMXA() const;
   // Directory of Filename with its trailing separator; empty when none. Holder
   // files are looked for here.

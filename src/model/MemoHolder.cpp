@@ -331,7 +331,7 @@ std::string MemoHolder::fileName_() const { return fileNameAs_(getName()); }
 
 bool MemoHolder::isReadOnlyHolder() const {
   const MemoFile* file = getMemoFile();
-  return isReadOnly() || (file && file->isReadOnly());
+  return isReadOnly() || (file && file->isReadOnly()) || !incompleteFile.empty();
 }
 
 std::string MemoHolder::getFieldInherited_(std::string_view key) const {
@@ -443,12 +443,22 @@ std::string MemoHolder::defaultFileName() const { return defaultFileNameAs(getNa
 
 std::string MemoHolder::defaultFileNameAs(std::string_view holderName) const {
   const MemoFile* file = getMemoFile();
-  // A memo file without a name yet lives in the current directory; an empty
-  // folder here would leave the file to whatever directory a save runs in.
-  std::string directory = file ? file->getDirectory() : std::string();
-  if (directory.empty()) directory = currentDirectory_();
   const std::string name = changeFileExt_(safeFileName_(holderName), unquote_(getFileExt()));
-  return joinPath_(directory, name.empty() ? "noname.mxh" : name);
+  const std::string fileName = name.empty() ? "noname.mxh" : name;
+  // Not the current directory: that folder belongs to whatever else is in it.
+  if (file && file->getFilename().empty()) return fileName;
+  const std::string directory = file ? file->getDirectory() : currentDirectory_();
+  return joinPath_(directory, fileName);
+}
+
+bool MemoHolder::isUnplaced() const {
+  const MemoFile* file = getMemoFile();
+  return file && file->getFilename().empty() && !hasOwnPath();
+}
+
+bool MemoHolder::refusesToWrite_(std::string_view path) const {
+  if (!flagParseFailed) return false;
+  return incompleteFile.empty() || isSameFile_(path, incompleteFile);
 }
 
 bool MemoHolder::hasOwnPath() const {
@@ -560,8 +570,10 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
     if (error) *error = std::move(why);
     return -1;
   };
-  if (flagParseFailed) {  // the file on disk holds what we could not read
-    fail("not written over, its file could not be read: " + std::string(path));
+  if (refusesToWrite_(path)) {  // the file on disk holds what we could not read
+    fail((incompleteFile.empty() ? "not written over, its file could not be read: "
+                                 : "not written over, its file was cut short: ") +
+         std::string(path));
     return -2;
   }
   ++CountSave;
@@ -611,6 +623,12 @@ int MemoHolder::saveFile_(std::string_view path, std::string* error) {
     return fail("cannot compress (more than a reader accepts for its size): " + std::string(path));
   if (commit() != 0) return -1;
   aDiskIdentity = identityAfter_(*os, written);
+  // What was read of a cut file now has a file of its own, which the
+  // holder is saved to from here on (Save As): it is whole again.
+  if (!incompleteFile.empty() && !isSameFile_(fileName_(), incompleteFile)) {
+    incompleteFile.clear();
+    flagParseFailed = false;
+  }
   return static_cast<int>(size);
 }
 

@@ -47,6 +47,12 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   // from, or the last one saved to), so that the window does not write over
   // a file another program changed meanwhile. Nullopt until then.
   std::optional<FileIdentity> aDiskIdentity;
+  // The file the holder was read from when that file was cut short (it ends
+  // before </Holder>, or its compressed stream breaks off); empty otherwise.
+  // The records read whole are here, and the holder is read-only: what lay
+  // beyond the cut is not, so that file is never written over. Another file
+  // may take what was read (Save As), which ends this state.
+  std::string incompleteFile;
   // Kept from the file and written back; nothing here depends on them.
   bool flagAccount = false;
   bool flagAutoReLoad = false;
@@ -130,9 +136,11 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   std::string genUniqUID() override;
   // The holder's own Filename when FlagExtra or FlagAbsolutePath is "true"
   // (a holder opened from a file is saved back there), else defaultFileName.
-  // Always absolute: a relative Filename is taken from the current directory.
+  // Absolute (a relative Filename is taken from the current directory),
+  // except the bare file name of an isUnplaced holder.
   std::string getFileName() override;
-  // Own FlagReadOnly, else the memo file's.
+  // Own FlagReadOnly, else the memo file's; also while the holder holds a
+  // file cut short (incompleteFile), which is not stored.
   bool isReadOnlyHolder() const override;
   std::string getFieldInherited_(std::string_view key) const override;
   MemoHolderBase* findHolderOfMemoFile_(std::string_view name) override;
@@ -160,10 +168,17 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   MemoFile* getMemoFile() const;
 
   // --- the holder file
-  // Memo file directory (the current one when the holder has no memo file or
-  // the memo file no name) + safe holder name with the FileExt extension, with
-  // "/" separators; "noname.mxh" when the name is empty.
+  // Memo file directory (the current one when the holder has no memo file)
+  // + safe holder name with the FileExt extension, with "/" separators;
+  // "noname.mxh" when the name is empty. A memo file without a name yet has
+  // no folder: the bare file name, which isUnplaced holders never read or write.
   std::string defaultFileName() const;
+  // The file is placed beside a memo file that has no name yet (File > New):
+  // there is no file of the holder until the memo file is saved somewhere.
+  bool isUnplaced() const;
+  // saveFile_ must not write path: the holder's file did not parse (any
+  // path), or it was cut short and path is that file.
+  bool refusesToWrite_(std::string_view path) const;
   // FlagExtra or FlagAbsolutePath "true" with a Filename: the name does not
   // place the file.
   bool hasOwnPath() const;
@@ -179,8 +194,8 @@ class MemoHolder : public MemoBasic, public MemoHolderBase {
   StringList aWriteLosses;
   // Counts the save, then writes by the path's lower-cased extension, atomically:
   // ".mxh" text, ".mhz" compressed. The text's length in bytes; -1 for any other
-  // extension (the counters stay increased) or a failed write; -2 when the
-  // holder's file failed to parse (nothing written, nothing counted). The
+  // extension (the counters stay increased) or a failed write; -2 when
+  // refusesToWrite_ (nothing written, nothing counted). The
   // cause of a failure, with the path, goes to error. A written file's
   // identity becomes aDiskIdentity.
   int saveFile_(std::string_view path, std::string* error = nullptr);

@@ -133,10 +133,16 @@ int MemoFileUI::saveChangedHolders_(bool force, StringList& log) {
   listHolders_(holders);
   for (const auto& [name, holder] : holders) {
     if (!holder->flagChanged && !force) continue;
+    if (holder->isUnplaced()) {  // no folder yet: only a save that asks gives it one
+      log.push_back("Not Saved MemoHolder \"" + holder->getName() +
+                    "\": the MemoFile has no name yet");
+      failed = true;
+      continue;
+    }
     // A holder never read is not written empty over its file: unchanged, its
     // file already holds it; changed, it is read first.
     if (!holder->flagLoaded && !holder->flagChanged) continue;
-    if (ensureHolderLoaded_(*holder, log) != 0 || holder->flagParseFailed) {
+    if (ensureHolderLoaded_(*holder, log) != 0 || holder->refusesToWrite_(holder->getFileName())) {
       log.push_back("Not Saved MemoHolder: " + holder->getFileName());
       failed = true;
       continue;

@@ -16,6 +16,7 @@
 #include "shell/FrameSlots.h"
 #include "shell/MemoHolderUI.h"
 #include "shell/RecoveryKeeper.h"
+#include "shell/TFormMemoNode.h"
 #include "text/Basic.h"
 #include "text/CharEX.h"
 #include "text/FileIO.h"
@@ -103,6 +104,19 @@ int TFormMainBase0007::UI2Model() {
   return -1;
 }
 void TFormMainBase0007::updateCaption() { notHere_("updateCaption"); }
+
+int TFormMainBase0007::commitAllEditors_() {
+  UI2Model();
+  int count = 0;
+  // A node window that is not the current node's is committed by nobody
+  // else until it closes.
+  for (TFormMemoNode* window : findChildren<TFormMemoNode*>(Qt::FindDirectChildrenOnly)) {
+    if (!window->getNode()) continue;
+    window->frame().UI2Model();
+    ++count;
+  }
+  return count;
+}
 void TFormMainBase0007::applyFileColor() { notHere_("applyFileColor"); }
 int TFormMainBase0007::showCurMemoNodeInList() {
   notHere_("showCurMemoNodeInList");
@@ -338,7 +352,7 @@ void TFormMainBase0007::_loadHolder_(MemoHolder& holder, bool runAutoexec) {
   else
     task.emplace(*this, loading);
   const std::string path = holder.getFileName();
-  if (pathExists_(path)) {
+  if (!holder.isUnplaced() && pathExists_(path)) {
     _readHolderFile_(holder, path);
   } else {
     addLog_("Not Found MemoHolder: " + (toOsPath_(path) ? path : unnamablePathText_(path)));
@@ -354,6 +368,14 @@ int TFormMainBase0007::_readHolderFile_(MemoHolder& holder, const std::string& p
   StringList errors;
   const int code = readHolderFile_(holder, path, errors);
   for (const std::string& line : errors) addLog_(line);
+  if (!holder.incompleteFile.empty()) {
+    // Cut short: what was read whole is shown, read-only, and the file kept.
+    noteFailure_("MemoHolder \"" + holder.getName() + "\" was cut short: " +
+                 std::to_string(holder.countOfNodes()) + " records read whole from " + path +
+                 "; shown read-only, the file is not saved over");
+    showFormLog();
+    return code;
+  }
   if (holder.flagParseFailed) {
     addLog_("MemoHolder \"" + holder.getName() +
             "\" could not be read; it is not saved over until it reads: " + path);
@@ -647,11 +669,19 @@ void TFormMainBase0007::reloadHolder_(MemoHolder& holder) {
 
 int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long long* size,
                                    SaveMode mode) {
+  if (holder.isUnplaced()) {
+    if (mode == SaveMode::Unattended) {  // only a save that asks gives it a folder
+      *why = "Not Saved MemoHolder \"" + holder.getName() + "\": the MemoFile has no name yet";
+      return -2;
+    }
+    if (const int placed = placeUntitledMemoFile_(why); placed != 0) return placed;
+  }
   if (!holder.flagLoaded) _loadHolder_(holder, false);
   const std::string path = holder.getFileName();
-  if (holder.flagParseFailed) {
-    *why = "MemoHolder \"" + holder.getName() + "\" is not saved: its file could not be read " +
-           "and is kept as it is: " + path;
+  if (holder.refusesToWrite_(path)) {
+    *why = "MemoHolder \"" + holder.getName() + "\" is not saved: its file " +
+           (holder.incompleteFile.empty() ? "could not be read" : "was cut short") +
+           " and is kept as it is: " + path;
     return -1;
   }
   // Two holders on one file: the one listed first keeps it.
@@ -683,6 +713,15 @@ int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long lo
 }
 
 int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size, SaveMode mode) {
+  if (aFile->getFilename().empty()) {
+    if (mode == SaveMode::Unattended) {
+      *why = "Not Saved: the MemoFile has no name yet";
+      return -2;
+    }
+    const int placed = placeUntitledMemoFile_(why, size);
+    if (placed != 0 && size) *size = -1;
+    return placed;
+  }
   const std::string path = aFile->getFilePathMXA();
   StringList refused;
   if (aFile->refusesToWrite_(path, refused)) {  // also through the lock
@@ -728,6 +767,53 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size, SaveMode
   return result;
 }
 
+void TFormMainBase0007::keepFilesOfOthers_(const std::string& folder) {
+  // The holders have never been written: a file of their name in that folder
+  // is another memo file's, and stays as it is.
+  const auto fileThere = [&](const MemoHolder& holder, std::string_view name) {
+    return pathExists_(joinPath_(folder, holder.fileNameAs_(name)));
+  };
+  for (int i = 0; i < aFile->countOfHolders(); ++i) {
+    MemoHolder& holder = *aFile->holderAt_(i);
+    const std::string name = holder.getName();
+    if (!holder.isUnplaced() || !fileThere(holder, name)) continue;
+    std::string free;
+    for (int n = 1; free.empty() && n < 1000; ++n) {
+      const std::string candidate = name + (n < 10 ? "_0" : "_") + std::to_string(n);
+      if (!aFile->findHolder_(candidate) && !fileThere(holder, candidate)) free = candidate;
+    }
+    if (free.empty()) continue;  // left to the save, which reports the name taken
+    aFile->putNameChild_as_(&holder, free);
+    addLogDT_("MemoHolder \"" + name + "\" is saved as \"" + holder.getName() +
+              "\": " + joinPath_(folder, holder.fileNameAs_(name)) + " is another file's");
+  }
+}
+
+int TFormMainBase0007::placeUntitledMemoFile_(std::string* why, long long* size) {
+  if (!aFile->getFilename().empty()) return 0;
+  const std::optional<std::string> chosen = services.prompter->saveFileName(
+      "Save As", aFile->getFilePathMXA(), "MemoFile(*.mxa)|*.mxa|ALL files (*.*)|*.*");
+  if (!chosen || isBlank_(*chosen)) {
+    messageDoing_("Cancel: Save As MemoFile");
+    return -2;
+  }
+  std::string path = expandFileName_(*chosen, currentDirectory_());
+  if (extractFileExt_(extractFileName_(path)).empty()) path += ".mxa";
+  keepFilesOfOthers_(extractFilePath_(path));
+  StringList log;
+  std::string cause;
+  const int written = aFile->saveAs_(path, log, &cause);
+  for (const std::string& line : log) addLog_(line);
+  if (written < 0) {
+    *why = "Could not save the MemoFile: " + cause;
+    return -1;
+  }
+  aFile->flagChanged = false;
+  updateCaption();
+  if (size) *size = written;
+  return 0;
+}
+
 bool TFormMainBase0007::closeQuerySave() {
   if (isDoing()) {
     // Closing now would drop what the running operation has not finished:
@@ -741,7 +827,7 @@ bool TFormMainBase0007::closeQuerySave() {
 }
 
 bool TFormMainBase0007::querySaveChanges_() {
-  UI2Model();
+  commitAllEditors_();
   constexpr Buttons kFour = Answer::Yes | Answer::No | Answer::Cancel | Answer::YesToAll;
   const auto answerFor = [&](const std::string& question) {
     if (flagAllYes) return Answer::YesToAll;
@@ -878,7 +964,7 @@ void TFormMainBase0007::onIdle() {
   const LocalTime now = services.clock->now();
   if ((millisecondsOf(now) - millisecondsOf(timeAutoSave)) / 1000 <= interval) return;
   TaskScope task(*this, "Auto Save");
-  UI2Model();
+  commitAllEditors_();
   // Unattended: a file changed on disk meanwhile is left alone, and its
   // holder stays changed for a save the user sees.
   std::string failure, skipped;

@@ -87,6 +87,11 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   virtual void hideHolder_(MemoHolder* holder);
   virtual MemoHolder* newHolder_(int index);
   virtual int UI2Model();
+  // Every editor into the model: the node editor (or the current node's
+  // window) and every other node window that is open. Saves, the close
+  // prompts and auto save start with it, so text typed anywhere is kept.
+  // Answers the number of node windows committed.
+  int commitAllEditors_();
   virtual void updateCaption();
   virtual void applyFileColor();
   virtual int showCurMemoNodeInList();
@@ -183,11 +188,14 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   // answer, so the file is left alone and the save says so.
   enum class SaveMode { Asking, Unattended };
   // Unread holders are read first; one whose file did not parse is not
-  // written over. flagChanged is cleared only when the file was written.
+  // written over. A holder of an untitled memo file is placed first
+  // (placeUntitledMemoFile_; unattended, it is not saved). flagChanged is
+  // cleared only when the file was written.
   // 0 when written, or, after the question above, saved elsewhere or
   // reloaded (*why then tells what was done and *size is 0); -1 a failure,
   // the reason in *why; -2 nothing written because the file changed on disk
-  // and the user cancelled, or the save was unattended (*why says so; the
+  // and the user cancelled, the placing of an untitled memo file was
+  // cancelled, or the save was unattended (*why says so; the
   // holder stays changed). The bytes written go to *size when given.
   int saveHolder_(MemoHolder& holder, std::string* why, long long* size = nullptr,
                   SaveMode mode = SaveMode::Asking);
@@ -199,6 +207,18 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   void reloadHolder_(MemoHolder& holder);
   // Reads the memo file again from its file (a later level knows how). 0, or -1.
   virtual int reloadMemoFile_();
+  // A memo file without a name (File > New) gets its place on its first
+  // save, by the Save As question of the memo file: the .mxa is written
+  // there, and its holders are saved beside it from then on. Holder files
+  // already in that folder are another file's: a holder that would land on
+  // one is renamed (logged). 0 when the memo file has a place (before, or
+  // now; the bytes written go to *size); -2 when the question was cancelled
+  // (nothing written, nothing changed); -1 when writing failed (*why).
+  int placeUntitledMemoFile_(std::string* why, long long* size = nullptr);
+  // Before an untitled memo file takes a place in folder: each holder whose
+  // file there exists already (another memo file's) is renamed so that it
+  // has a file of its own (logged).
+  void keepFilesOfOthers_(const std::string& folder);
   void closeNormal();
   void closeAllYes();
   void terminateAsk_();

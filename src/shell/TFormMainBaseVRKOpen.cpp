@@ -219,7 +219,9 @@ int TFormMainBaseVRK::_loadMemoFile_(const std::string& path) {
   }
   if (!aFile->incompleteFile.empty()) {
     // Shown as read, and never saved over: what lay beyond the break is not here.
-    noteFailure_("MemoFile " + path + " was not read whole; it is not saved over");
+    noteFailure_("MemoFile " + path +
+                 " was not read whole: " + std::to_string(aFile->countOfHolders()) +
+                 " MemoHolders listed before the break; it is not saved over");
     showFormLog();
   }
   offerRecovery_();
@@ -259,7 +261,7 @@ void TFormMainBaseVRK::rememberEmptyMemoFile_() {
 }
 
 bool TFormMainBaseVRK::isUntouchedEmptyMemoFile_() {
-  UI2Model();
+  commitAllEditors_();
   if (aFile->flagChanged || aFile->countOfHolders() != 1) return false;
   MemoHolder* holder = aFile->holderAt_(0);
   return holder == aEmptyHolder.get() && holderText(*holder) == aEmptyHolderText;

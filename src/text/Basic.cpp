@@ -80,6 +80,10 @@ int inflateStream(std::string_view in, const ByteSink& sink, const InflateLimit&
       problem = zs.msg ? zs.msg : "broken zlib stream";
     } else if (rc != Z_STREAM_END && inputDone && zs.avail_out != 0) {
       problem = "zlib stream ends early";
+      // What was inflated up to the cut is text as written: a reader of a
+      // file cut short may keep what it holds whole.
+      if (size > 0 && !limit.exceededBy(produced + size, zs.total_in) && sink({buffer, size}) == 0)
+        produced += size;
     } else {
       // Checked before the sink sees a byte of this piece.
       problem = limit.exceededBy(produced + size, zs.total_in);

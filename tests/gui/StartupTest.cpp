@@ -216,7 +216,8 @@ TEST_F(Startup, StartUpWithACutFileReportsAFailureAndKeepsTheFile) {
   const std::string cut = whole.substr(0, whole.find("  <Record name=\"two\">"));
   const std::string holderFile = dir.write("Ideas.mxh", cut);
   EXPECT_EQ(form->openArg1("vrk " + path), 0);
-  EXPECT_EQ(message(), "Failure: MemoHolder \"Ideas\" could not be read: " + holderFile);
+  EXPECT_EQ(message(), "Failure: MemoHolder \"Ideas\" was cut short: 1 records read whole from " +
+                           holderFile + "; shown read-only, the file is not saved over");
   EXPECT_TRUE(logHas("incomplete: the file ends early, before its </Holder>: " + holderFile));
   std::string why;
   EXPECT_EQ(form->saveHolder_(*form->getCurHolder(), &why), -1);
@@ -230,7 +231,8 @@ TEST_F(Startup, StartUpWithACutFileReportsAFailureAndKeepsTheFile) {
   file().putFileName_(here("noname.mxa"));
   EXPECT_EQ(form->openArg1("vrk " + cutPath), 0);
   EXPECT_EQ(message(),
-            "Failure: MemoFile " + cutPath + " was not read whole; it is not saved over");
+            "Failure: MemoFile " + cutPath +
+                " was not read whole: 1 MemoHolders listed before the break; it is not saved over");
   EXPECT_EQ(form->getCurHolder()->countOfNodes(), 2);  // what was read is shown
   EXPECT_EQ(form->saveMemoFile_(&why), -1);
   EXPECT_NE(why.find("not saved over " + cutPath), std::string::npos) << why;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "MainWindowTestSupport.h"
+#include "model/HolderFileIO.h"
 #include "platform/Path.h"
 
 namespace vrk::windowtest {
@@ -159,6 +160,44 @@ TEST_F(TFormMainBase0007HolderFiles, OpeningAHoldersFileAgainGivesACopyWithAFile
   ASSERT_EQ(form->UISaveHolderNoMSG(), 0) << message();
   EXPECT_TRUE(has(path, "far"));
   EXPECT_EQ(readFile(far), bytes);
+}
+
+// A holder file cut in the middle of its third record: the two records
+// before the cut are shown, read-only, with the reason; the file is never
+// saved over, and a Save As elsewhere takes what was read.
+TEST_F(TFormMainBase0007HolderFiles, ACutHolderShowsTheRecordsReadWholeReadOnly) {
+  const std::string cut = readFile(std::string(VRK_FIXTURES) + "/holder/cut-in-third-record.mxh");
+  openMemoFile({{"Cut", {}, "", true, cut}});
+  const std::string path = dir.file("Cut.mxh");
+  MemoHolder& shown = *form->getCurHolder();
+  ASSERT_EQ(shown.countOfNodes(), 2);
+  EXPECT_EQ(form->getCurMemoNode()->getName(), "second");
+  EXPECT_TRUE(shown.isReadOnlyHolder());
+  EXPECT_EQ(panelText(0), "RO");
+  const std::string reason = "MemoHolder \"Cut\" was cut short: 2 records read whole from " + path +
+                             "; shown read-only, the file is not saved over";
+  EXPECT_EQ(message(), "Failure: " + reason);
+  EXPECT_TRUE(logHas(reason));
+
+  // Typing is refused; saving, also on closing, leaves the file as it is.
+  form->getMemoEditor()->setPlainText(QStringLiteral("typed"));
+  form->UI2Model();
+  EXPECT_EQ(form->getCurMemoNode()->aMemo, StringList{"second memo"});
+  shown.flagChanged = true;
+  EXPECT_EQ(form->UISaveHolderNoMSG(), -1);
+  form->closeAllYes();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(readFile(path), cut);
+
+  const std::string rescued = dir.file("rescued.mxh");
+  ports.prompter.answerText(rescued);
+  EXPECT_EQ(form->UISaveAsHolder_(".mxh"), 0) << message();
+  EXPECT_EQ(readFile(path), cut);
+  MemoFile other;
+  MemoHolder& back = *other.newHolderAt_(-1);
+  StringList errors;
+  ASSERT_EQ(readHolderFile_(back, rescued, errors), 0);
+  EXPECT_EQ(back.countOfNodes(), 2);
 }
 
 }  // namespace

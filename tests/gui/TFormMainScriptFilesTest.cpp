@@ -291,5 +291,94 @@ TEST_F(TFormMainScriptFiles, NewMemoFileAsksForChangesFirst) {
   EXPECT_FALSE(file().flagChanged);
 }
 
+// File > New while another memo file is open, in the current folder, with a
+// holder named "new" like the new file's.
+class NewMemoFile : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    saved = fs::current_path();
+    fs::current_path(dir.path());
+    work = openMemoFile({{"new", {{"theirs"}}}});
+    theirs = {readFile(work), readFile(dir.file("new.mxh"))};
+    fs::create_directory(dir.file("chosen"));
+    ASSERT_EQ(form->UINewMemoFile(), 0);
+    form->getMemoEditor()->setPlainText(QStringLiteral("mine"));
+  }
+  void TearDown() override { fs::current_path(saved); }
+  // The other memo file's files are as they were, and nothing was asked
+  // about a folder.
+  void expectOthersUntouched() {
+    EXPECT_EQ(readFile(work), theirs[0]);
+    EXPECT_EQ(readFile(dir.file("new.mxh")), theirs[1]);
+    for (const Prompt& prompt : ports.prompter.asked)
+      EXPECT_EQ(prompt.text.find("Make Directory"), std::string::npos);
+  }
+  std::string caption() const { return form->windowTitle().toStdString(); }
+
+  fs::path saved;
+  std::string work;
+  StringList theirs;
+};
+
+TEST_F(NewMemoFile, IsUntitledAndItsFirstSaveAsksWhere) {
+  EXPECT_EQ(file().getFilename(), "");
+  EXPECT_TRUE(caption().ends_with(" Untitled.mxa")) << caption();
+  const std::string mine = dir.file("chosen/mine.mxa");
+  ports.prompter.answerText(mine);
+  EXPECT_EQ(form->UISaveHolderNoMSG(), 0) << message();  // the SAVE button
+
+  ASSERT_EQ(ports.prompter.asked.size(), 1u);
+  EXPECT_EQ(ports.prompter.asked[0].kind, Prompt::Kind::SaveFile);
+  EXPECT_EQ(ports.prompter.asked[0].initial, "Untitled.mxa");
+  EXPECT_NE(readFile(mine).find("<Holder name=\"new\">"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("chosen/new.mxh")).find("mine<BR/>"), std::string::npos);
+  EXPECT_EQ(file().getFilename(), mine);
+  EXPECT_TRUE(caption().ends_with(" " + mine)) << caption();
+  EXPECT_FALSE(holder(0).flagChanged);
+  expectOthersUntouched();
+
+  // Saving again asks nothing more; opening a file opens it here.
+  form->getMemoEditor()->setPlainText(QStringLiteral("mine, again"));
+  EXPECT_GT(form->UISaveFileWithoutMSG(), 0);
+  EXPECT_EQ(form->UISaveHolderNoMSG(), 0);
+  EXPECT_EQ(ports.prompter.asked.size(), 1u);
+  EXPECT_NE(readFile(dir.file("chosen/new.mxh")).find("mine, again"), std::string::npos);
+  expectOthersUntouched();
+}
+
+TEST_F(NewMemoFile, OpeningAFileAfterwardsOpensItInThisWindow) {
+  ports.prompter.answer(Answer::No);  // the changed holder of the new file
+  EXPECT_EQ(form->_open_(work), 0);
+  EXPECT_TRUE(ports.desktop.calls.empty());
+  EXPECT_EQ(file().getFilename(), work);
+  expectOthersUntouched();
+}
+
+TEST_F(NewMemoFile, ACancelledSaveAsKeepsTheChangesAndAnotherFilesHolderIsNotTaken) {
+  // Exit: the holder's question, then the Save As, cancelled.
+  ports.prompter.answer(Answer::Yes);
+  ports.prompter.answer(Answer::Cancel);
+  form->closeNormal();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(holder(0).flagChanged);
+  EXPECT_EQ(file().getFilename(), "");
+  EXPECT_FALSE(fs::exists(dir.file("Untitled.mxa")));
+  ASSERT_EQ(ports.prompter.asked.size(), 2u);
+  EXPECT_EQ(ports.prompter.asked[1].kind, Prompt::Kind::SaveFile);
+
+  // Exit(All Yes) into the folder of the other memo file: its new.mxh stays
+  // its own, the new file's holder gets a name of its own.
+  const std::string mine = dir.file("mine.mxa");
+  ports.prompter.answerText(mine);
+  form->closeAllYes();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(holder(0).getName(), "new_01");
+  EXPECT_NE(readFile(dir.file("new_01.mxh")).find("mine<BR/>"), std::string::npos);
+  EXPECT_NE(readFile(mine).find("<Holder name=\"new_01\">"), std::string::npos);
+  EXPECT_TRUE(logHas("MemoHolder \"new\" is saved as \"new_01\": " + dir.file("new.mxh")));
+  expectOthersUntouched();
+}
+
 }  // namespace
 }  // namespace vrk::windowtest

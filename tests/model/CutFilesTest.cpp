@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "model/HolderFileIO.h"
-#include "model/MemoPackage.h"
-#include "model/ModelTestSupport.h"
 #include "model/MemoFile.h"
 #include "model/MemoHolder.h"
+#include "model/MemoPackage.h"
+#include "model/ModelTestSupport.h"
 #include "model/TContent.h"
 #include "text/Basic.h"
 #include "text/StringEX.h"
@@ -110,6 +110,61 @@ TEST(CutHolderFile, EveryCutReadsWholeOrIsReportedAndKept) {
       }
     }
     EXPECT_EQ(whole, framing.wholeCuts);
+  }
+}
+
+// Cut in the middle of its third record, as text or as a stream that breaks
+// off: the two records before the cut are there, read-only; the cut file is
+// never written, another file takes what was read.
+TEST(CutHolderFile, TheRecordsReadWholeBeforeTheCutAreKeptReadOnly) {
+  FixedServices services;
+  ScratchDir dir;
+  const std::string cut = readFile(fixture("holder/cut-in-third-record.mxh"));
+  std::string packed;
+  ASSERT_EQ(deflateBytes_(cut, packed), 0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"text", cut, "incomplete: the file ends early, before its </Holder>: "},
+      // Without its checksum the stream ends early, after all the text.
+      {"zlib", packed.substr(0, packed.size() - 4), "compressed stream broken off: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeNew(dir, "cut.mxh", c.bytes);
+    TObjectParent list;
+    auto made = std::make_unique<MemoHolder>(&list);
+    MemoHolder& holder = *made;
+    list.addChild_(std::move(made), "Cut");
+    StringList errors;
+    EXPECT_EQ(readHolderFile_(holder, path, errors), -3);
+    EXPECT_TRUE(mentions(errors, c.reason)) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(mentions(errors, "2 records read whole from " + path));
+    ASSERT_EQ(holder.countOfNodes(), 2);
+    EXPECT_EQ(holder.nodeAt_(0)->getName(), "first");
+    EXPECT_EQ(holder.nodeAt_(1)->aMemo, StringList{"second memo"});
+    EXPECT_EQ(holder.getCurNode(), holder.nodeAt_(1));  // the settings before the cut hold
+    EXPECT_TRUE(holder.flagLoaded);
+    EXPECT_TRUE(holder.isReadOnlyHolder());
+    EXPECT_EQ(holder.incompleteFile, path);
+
+    EXPECT_EQ(holder.saveFile_(path), -2);
+    EXPECT_EQ(readFile(path), c.bytes);
+    const std::string rescued = dir.file(std::string("rescued-") + c.name + ".mxh");
+    EXPECT_GT(holder.saveFile_(rescued), 0);
+    const std::string text = readFile(rescued);
+    EXPECT_EQ(text.find("FlagReadOnly"), std::string::npos);  // the state is not stored
+    TObjectParent again;
+    auto read = std::make_unique<MemoHolder>(&again);
+    MemoHolder& back = *read;
+    again.addChild_(std::move(read), "Cut");
+    errors.clear();
+    ASSERT_EQ(readHolderFile_(back, rescued, errors), 0);
+    EXPECT_EQ(back.countOfNodes(), 2);
+    EXPECT_FALSE(back.isReadOnlyHolder());
   }
 }
 

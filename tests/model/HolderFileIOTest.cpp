@@ -213,7 +213,10 @@ TEST(HolderFileIOFailedParse, ReadsNothingAndIsNeverWrittenOver) {
       {"neither text nor zlib", "garbage", -2},
       {"an empty file", "", -2},
       {"a compressed file whose text does not parse", packedBroken, -3},
-      {"a cut zlib stream", packedGood.substr(0, packedGood.size() / 2), -2},
+      // A stream cut short keeps the records read whole before the cut
+      // (CutHolderFile); one that breaks does not.
+      {"a broken zlib stream",
+       packedGood.substr(0, packedGood.size() / 2) + std::string(64, '\xFF'), -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

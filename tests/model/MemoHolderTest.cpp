@@ -300,7 +300,9 @@ TEST(MemoHolderFileNames, FromTheMemoFileFolderOrTheHoldersOwnPath) {
        "x",
        {"FlagExtra=\"true\"", "Filename=\"y.mxh\""},
        currentDirectory_() + "y.mxh"},
-      {"", "x", {}, currentDirectory_() + "x.mxh"},  // a memo file without a name yet
+      // A memo file without a name yet has no folder: not the current one,
+      // whose files belong to whatever else is there.
+      {"", "x", {}, "x.mxh"},
       {nullptr, "x", {}, currentDirectory_() + "x.mxh"},
   };
   for (const Case& c : cases) {

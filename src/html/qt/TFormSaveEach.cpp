@@ -97,6 +97,7 @@ int TFormSaveEach::saveEach_() {
     return refuse("ReadOnly MemoHolder " + holder->getName(), -7);
   TaskScope task(aForm, "SaveEach");
   if (!task.began()) return refuse("Now Doing", -1);
+  aForm.commitAllEditors_();
   const std::string directory = aDirectory;
   NodeList nodes;
   holder->setNodeList_(nodes);
