@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "model/HolderFileIO.h"
@@ -82,6 +83,14 @@ std::string holderNamesOf(const MemoFile& file) {
   std::string names;
   for (int i = 0; i < file.countOfHolders(); ++i) names += file.holderAt_(i)->getName() + "\n";
   return names;
+}
+
+// The node a kept Record element makes, in scratch; null when it does not read.
+MemoNode* nodeOfRecord(MemoHolder& scratch, const std::string& record) {
+  scratch.clear();
+  StringList errors;
+  readHolderBytes_(scratch, "<Holder name=\"\">\r\n" + record + "</Holder>\r\n", errors);
+  return scratch.countOfNodes() == 1 ? scratch.nodeAt_(0) : nullptr;
 }
 
 // The memo file's path as journals name it: absolute, "" when untitled.
@@ -173,6 +182,7 @@ void JournalCollector::noteNodeCommit_(MemoHolder& holder, MemoNode& node,
 std::string JournalCollector::holderHead_(MemoHolder& holder) const {
   std::string head;
   appendJournalEntry_(head, "name", holder.getName());
+  appendJournalEntry_(head, "path", holder.getFileName());
   if (holder.aDiskIdentity) appendJournalEntry_(head, "base", identityText(*holder.aDiskIdentity));
   return head;
 }
@@ -191,6 +201,10 @@ void JournalCollector::collectHolder_(HolderState& state, MemoHolder& holder, Jo
     if (MemoNode* node = ref.get()) {
       std::string text;
       node->writeRecord_(LineSink::joined(text), "  ");
+      // Its place: between the base and the records nothing moved (anything
+      // else keeps the holder whole), and a UID the file did not have is
+      // made anew in every session.
+      appendJournalEntry_(records, "at", std::to_string(holder.indexOfNode_(node)));
       appendJournalEntry_(records, "record", text);
     }
   state.pending.clear();
@@ -405,14 +419,17 @@ int readJournal_(const std::string& folder, FoundJournal& found, std::string* er
   for (const std::string& name : holderFiles) {
     if (readWhole(folder + name, bytes) != 0) continue;
     FoundJournal::Holder holder;
+    int at = -1;
     for (JournalEntry& entry : readJournalEntries_(bytes)) {
       if (entry.kind == "name") holder.name = std::move(entry.bytes);
+      if (entry.kind == "path") holder.path = std::move(entry.bytes);
       if (entry.kind == "base") holder.base = identityOfText(entry.bytes);
       if (entry.kind == "snapshot") {
         holder.snapshot = std::move(entry.bytes);
         holder.records.clear();
       }
-      if (entry.kind == "record") holder.records.push_back(std::move(entry.bytes));
+      if (entry.kind == "at") at = std::atoi(entry.bytes.c_str());
+      if (entry.kind == "record") holder.records.push_back({at, std::move(entry.bytes)});
     }
     if (holder.snapshot || !holder.records.empty()) found.holders.push_back(std::move(holder));
   }
@@ -452,25 +469,73 @@ void removeJournal_(const std::string& folder) {
   if (fd >= 0) ::close(fd);
 }
 
+namespace {
+
+// Each node of a holder text by UID: its name and its record as written.
+std::map<std::string, std::pair<std::string, std::string>> recordsByUID(MemoHolder& holder) {
+  std::map<std::string, std::pair<std::string, std::string>> records;
+  for (int i = 0; i < holder.countOfNodes(); ++i) {
+    MemoNode& node = *holder.nodeAt_(i);
+    std::string text;
+    node.writeRecord_(LineSink::joined(text), "");
+    records[unquote_(node.getField_("UID"))] = {node.getName(), std::move(text)};
+  }
+  return records;
+}
+
+// "a", "b" and 3 more
+std::string nameList(const StringList& names) {
+  constexpr std::size_t kShown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+    text += (i ? ", \"" : "\"") + names[i] + "\"";
+  if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
+  return text;
+}
+
+// The nodes a holder kept whole has other than its file: changed or new,
+// and gone.
+std::string differenceFromFile(const FoundJournal::Holder& kept) {
+  MemoHolder onDisk, inJournal;
+  StringList errors;
+  const std::optional<std::string> os = toOsPath_(kept.path);
+  if (kept.path.empty() || !os || !pathExists_(kept.path) ||
+      readHolderFile_(onDisk, kept.path, errors) != 0)
+    return " (a new holder file)";
+  readHolderBytes_(inJournal, *kept.snapshot, errors);
+  const auto before = recordsByUID(onDisk);
+  const auto after = recordsByUID(inJournal);
+  StringList changed, gone;
+  for (const auto& [uid, record] : after) {
+    const auto it = before.find(uid);
+    if (it == before.end() || it->second.second != record.second) changed.push_back(record.first);
+  }
+  for (const auto& [uid, record] : before)
+    if (!after.count(uid)) gone.push_back(record.first);
+  std::string text;
+  if (!changed.empty()) text += ": nodes changed or new " + nameList(changed);
+  if (!gone.empty()) text += (text.empty() ? ": " : "; ") + std::string("nodes gone ") + nameList(gone);
+  return text.empty() ? ": its settings or the order of its nodes" : text;
+}
+
+}  // namespace
+
 StringList describeJournal_(const FoundJournal& found) {
   StringList lines;
   if (found.memoFile) lines.push_back("the memo file's list of holders");
   for (const FoundJournal::Holder& holder : found.holders) {
     if (holder.snapshot) {
-      lines.push_back("holder \"" + holder.name + "\"");
+      lines.push_back("holder \"" + holder.name + "\"" + differenceFromFile(holder));
       continue;
     }
-    std::string nodes;
-    for (const std::string& record : holder.records) {
+    StringList names;
+    for (const FoundJournal::Holder::Record& record : holder.records) {
       MemoHolder scratch;
-      StringList errors;
-      readHolderBytes_(scratch, "<Holder name=\"\">\r\n" + record + "</Holder>\r\n", errors);
-      for (int i = 0; i < scratch.countOfNodes(); ++i) {
-        const std::string name = "\"" + scratch.nodeAt_(i)->getName() + "\"";
-        if (nodes.find(name) == std::string::npos) nodes += (nodes.empty() ? "" : ", ") + name;
-      }
+      const MemoNode* node = nodeOfRecord(scratch, record.text);
+      if (node && std::find(names.begin(), names.end(), node->getName()) == names.end())
+        names.push_back(node->getName());
     }
-    lines.push_back("holder \"" + holder.name + "\": nodes " + nodes);
+    lines.push_back("holder \"" + holder.name + "\": nodes changed " + nameList(names));
   }
   for (const EditorTexts& editor : found.editors)
     lines.push_back("text typed in holder \"" + editor.holderName + "\"" +
@@ -480,29 +545,32 @@ StringList describeJournal_(const FoundJournal& found) {
 
 namespace {
 
-// The records, applied by UID to the nodes of holder.
-void applyRecords(MemoHolder& holder, const std::vector<std::string>& records, StringList& log) {
-  std::string text = "<Holder name=\"\">\r\n";
-  for (const std::string& record : records) text += record;
-  text += "</Holder>\r\n";
-  MemoHolder scratch;
-  StringList errors;
-  if (readHolderBytes_(scratch, text, errors) != 0) {
-    log.push_back("Recovery: the kept nodes of \"" + holder.getName() + "\" could not be read");
-    for (std::string& line : errors) log.push_back(std::move(line));
-  }
-  for (int i = 0; i < scratch.countOfNodes(); ++i) {
-    const MemoNode& kept = *scratch.nodeAt_(i);
-    const std::string uid = unquote_(kept.getField_("UID"));
-    MemoNode* node = uid.empty() ? nullptr : holder.findNodeByUID_(uid);
+// The records, each applied to the node at its place (or, when the holder
+// is not as it was, to the node with its UID).
+void applyRecords(MemoHolder& holder, const std::vector<FoundJournal::Holder::Record>& records,
+                  StringList& log) {
+  for (const FoundJournal::Holder::Record& record : records) {
+    MemoHolder scratch;
+    const MemoNode* kept = nodeOfRecord(scratch, record.text);
+    if (!kept) {
+      log.push_back("Recovery: a kept node of \"" + holder.getName() + "\" could not be read");
+      continue;
+    }
+    const std::string uid = unquote_(kept->getField_("UID"));
+    MemoNode* node = holder.nodeAt_(record.index);
+    if (node) {
+      const std::string there = unquote_(node->getField_("UID"));
+      if (!there.empty() && there != uid) node = nullptr;
+    }
+    if (!node && !uid.empty()) node = holder.findNodeByUID_(uid);
     if (!node) {
-      log.push_back("Recovery: node \"" + kept.getName() + "\" is no longer in \"" +
+      log.push_back("Recovery: node \"" + kept->getName() + "\" is no longer in \"" +
                     holder.getName() + "\"; its kept text is not put back");
       continue;
     }
-    if (node->getName() != kept.getName()) node->putName_(kept.getName());
-    node->assign_(kept);
-    node->aComment = kept.aComment;
+    if (node->getName() != kept->getName()) node->putName_(kept->getName());
+    node->assign_(*kept);
+    node->aComment = kept->aComment;
   }
 }
 

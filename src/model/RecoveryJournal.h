@@ -141,9 +141,14 @@ struct FoundJournal {
   std::optional<std::string> memoFile;  // the memo file text, when it changed
   struct Holder {
     std::string name;
+    std::string path;                      // its file (stored path)
     std::optional<FileIdentity> base;     // the file the records apply to
     std::optional<std::string> snapshot;  // the holder file text, when kept whole
-    std::vector<std::string> records;     // Record elements, in order of commit
+    struct Record {
+      int index = -1;    // the node's place in the holder when it was kept
+      std::string text;  // its Record element
+    };
+    std::vector<Record> records;  // in order of commit
   };
   std::vector<Holder> holders;
   std::vector<EditorTexts> editors;
@@ -165,7 +170,8 @@ StringList describeJournal_(const FoundJournal& found);
 
 // Puts the journal's work into the memo file as it was read from its file:
 // the memo file text when kept, then each holder (whole, or its file loaded
-// through ensureHolderLoaded_ and the records applied by UID). Everything put
+// through ensureHolderLoaded_ and the records applied to the nodes at their
+// places, checked by UID). Everything put
 // back is marked changed. Notes (a base file that changed since, a holder not
 // found) go to log. 0, or -1 when nothing could be put back.
 int restoreJournal_(MemoFile& file, const FoundJournal& found, StringList& log);

@@ -34,9 +34,9 @@ void TFormMainBaseVRK::offerRecovery_() {
   for (const std::string& line : describeJournal_(newest)) text += "  " + line + "\n";
   text +=
       "\nRestore puts it back, marked changed and not yet saved.\nDiscard removes it for "
-      "good.\nLater keeps it for the next start (File > Recover Unsaved Work).";
+      "good.\nLater (or Cancel) keeps it for the next start (File > Recover Unsaved Work).";
   const std::optional<int> choice =
-      services.prompter->choose("Recover Unsaved Work", text, {"Restore", "Discard", "Later"}, 0);
+      services.prompter->askNamed(BoxKind::Confirmation, text, {"Restore", "Discard", "Later"}, 0);
   if (!choice || *choice == 2) {
     addLog_("Unsaved work kept for later: " + newest.folder);
     return;

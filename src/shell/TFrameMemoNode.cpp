@@ -348,10 +348,11 @@ void TFrameMemoNode::UI2Model() {
   bool changed = commitMemo_(*node);
   changed = commitComment_(*node) || changed;
   changed = commitFields_(*node) || changed;
-  changed = commitName_(*node) || changed;
-  stamp_(*node, changed);
-  // The journal keeps this node's record instead of the whole holder.
-  if (TFormMainBase0007* main = aOwner ? aOwner->mainForm() : nullptr; main && holder)
+  const bool renamed = commitName_(*node);
+  stamp_(*node, changed || renamed);
+  // The journal keeps this node's record instead of the whole holder; a new
+  // name may move the node (a sorted holder), which the record cannot say.
+  if (TFormMainBase0007* main = aOwner ? aOwner->mainForm() : nullptr; main && holder && !renamed)
     main->noteNodeCommit_(*holder, *node, raisedBefore);
 }
 

@@ -44,7 +44,8 @@ TEST(RecoveryJournalEntries, ReadBackAndACutLastEntryIsLeftOut) {
   EXPECT_TRUE(readJournalEntries_("name x\n\n").empty());
 }
 
-// A memo file "m.mxa" with holders A (three nodes) and B (two), saved.
+// A memo file "m.mxa" with holders A (three nodes) and B (two), saved; the
+// second node of each has no UID.
 void makeMemoFile(const std::string& dir) {
   FixedServices services;
   MemoFile file;
@@ -56,6 +57,9 @@ void makeMemoFile(const std::string& dir) {
     holder->flagLoaded = true;
     for (int i = 0; i < count; ++i)
       holder->newNode()->aMemo = {name + std::string(" memo ") + char('1' + i)};
+    // As in files of older installations: a node without a UID, which each
+    // session that needs one makes anew.
+    holder->nodeAt_(1)->removeField_("UID");
     ASSERT_GT(holder->saveFile_(holder->getFileName()), 0);
   }
   StringList log;
