@@ -514,7 +514,8 @@ std::string differenceFromFile(const FoundJournal::Holder& kept) {
     if (!after.count(uid)) gone.push_back(record.first);
   std::string text;
   if (!changed.empty()) text += ": nodes changed or new " + nameList(changed);
-  if (!gone.empty()) text += (text.empty() ? ": " : "; ") + std::string("nodes gone ") + nameList(gone);
+  if (!gone.empty())
+    text += (text.empty() ? ": " : "; ") + std::string("nodes gone ") + nameList(gone);
   return text.empty() ? ": its settings or the order of its nodes" : text;
 }
 
