@@ -25,7 +25,7 @@ xvfb=$!
 cleanup() {
   pkill -KILL -f "$work/t/sample.mxa" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 export DISPLAY=$display XDG_STATE_HOME=$work/state QTWEBENGINE_DISABLE_SANDBOX=1
@@ -35,11 +35,15 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 
 delay_ms=60  # between typed characters: a quick typist
 now_ms() { date +%s%3N; }
-start_vrk() {  # start_vrk: vrk on the copy; its pid in $pid once its window shows
+start_vrk() {  # start_vrk [NAME]: vrk on the copy; its pid in $pid once a window (named) shows
   { "$vrk" "$work/t/sample.mxa" >>"$work/vrk.log" 2>&1 & } 2>/dev/null
   pid=$!
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && return 0
+  for _ in $(seq 200); do
+    if [ $# -gt 0 ]; then
+      xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    else
+      xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && return 0
+    fi
     sleep 0.1
   done
   echo "vrk showed no window" >&2
@@ -69,10 +73,11 @@ for ((i = 1; i <= count; i++)); do
   sentence="Trial $i: the quick brown fox jumps over the lazy dog 0123456789."
   signal=${kills[$((i % 2))]}
 
-  start_vrk
-  sleep 1.5  # the first holder shows
+  start_vrk "sample.mxa"  # its caption names the memo file once it is read
+  sleep 2                 # its holder shows, and the list takes the focus
   xdotool mousemove 570 200 click 1
-  sleep 0.2
+  sleep 0.3
+  xdotool click 1
   xdotool key ctrl+End
   xdotool type --delay "$delay_ms" " $sentence" &
   typist=$!
@@ -116,6 +121,7 @@ for ((i = 1; i <= count; i++)); do
   else
     lost=$((lost + 1))
     echo "trial $i ($signal): typed $typed, owed $owed, kept $kept" >&2
+    [ -z "${KEEP:-}" ] || { echo "kept in $work" >&2; break; }
   fi
 done
 

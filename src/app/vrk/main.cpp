@@ -47,11 +47,18 @@ vrk::manual::Page vrkPage() {
       {},
       {Item{"VRK_PROGRAM_DIR", "the folder used as beside the program, whatever else holds", ""},
        Item{"XDG_CONFIG_HOME", "the base of the per-user settings folder", ""},
+       Item{"XDG_STATE_HOME",
+            "the base of the recovery journal (vrk/recovery/) and of the versions kept before a "
+            "reload (vrk/kept/); ~/.local/state when unset",
+            ""},
        Item{"TMPDIR", "the temporary directory when the TempDir setting has none", ""}}};
   vrk::manual::Section exits{
       "EXIT STATUS",
       {},
-      {Item{"0", "the window was closed", ""},
+      {Item{"0",
+            "the window was closed, or SIGTERM, SIGHUP, SIGINT or the desktop's logout ended "
+            "vrk (its unsaved work is then in the recovery journal, offered at the next start)",
+            ""},
        Item{"1", "an error ended the program (\"ERROR Top Level vrk17\")", ""}}};
   vrk::manual::Section options{
       "OPTIONS",
