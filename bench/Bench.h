@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ template <class Work>
 double bestOf(Work&& work) {
   return bestOf([] {}, work);
 }
+
+// Runs work in a fresh temporary folder ("vrk-bench-<name>-XXXXXX"), removed
+// afterwards: 0, or 1 with the failure on stderr. work prints its JSON.
+int inTemporaryFolder(const char* name, const std::function<void(const std::string&)>& work);
 
 // n nodes with fields, memo lines, comments, small binary contents and an
 // outline, the same for the same seed.

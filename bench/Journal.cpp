@@ -117,12 +117,7 @@ int runJournal(const std::vector<std::string>& args) {
     if (args[i] == "--nodes") large = std::stoi(args[i + 1]);
     if (args[i] == "--small") small = std::stoi(args[i + 1]);
   }
-  std::string folder = (fs::temp_directory_path() / "vrk-bench-journal-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "vrk-bench: cannot make a temporary folder\n");
-    return 1;
-  }
-  try {
+  return inTemporaryFolder("journal", [&](const std::string& folder) {
     const Typing inSmall = typeInto(folder, small);
     const Typing inLarge = typeInto(folder, large);
     nlohmann::json doc;
@@ -135,13 +130,7 @@ int runJournal(const std::vector<std::string>& args) {
     doc["ratios"]["look_large_vs_small"] = inLarge.meanLookS / inSmall.meanLookS;
     doc["largest_pause_ms"] = inLarge.maxLookS * 1000;
     std::printf("%s\n", doc.dump(2).c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vrk-bench: %s\n", e.what());
-    fs::remove_all(folder);
-    return 1;
-  }
-  fs::remove_all(folder);
-  return 0;
+  });
 }
 
 }  // namespace vrk::bench

@@ -61,12 +61,7 @@ int runPicture(const std::vector<std::string>& args) {
     return 1;
   }
   namespace fs = std::filesystem;
-  std::string folder = (fs::temp_directory_path() / "vrk-bench-picture-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "vrk-bench: cannot make a temporary folder\n");
-    return 1;
-  }
-  try {
+  return inTemporaryFolder("picture", [&](const std::string& folder) {
     const Picture source = photo(width, height);
     std::string jpeg, error;
     if (!encodeJpeg_(source, {quality, false}, jpeg, error)) throw std::runtime_error(error);
@@ -110,13 +105,7 @@ int runPicture(const std::vector<std::string>& args) {
     doc["ratios"]["decode_vs_djpeg"] = ours / djpeg;
     doc["ratios"]["encode_vs_cjpeg"] = oursEncode / cjpeg;
     std::printf("%s\n", doc.dump(2).c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vrk-bench: %s\n", e.what());
-    fs::remove_all(folder);
-    return 1;
-  }
-  fs::remove_all(folder);
-  return 0;
+  });
 }
 
 }  // namespace vrk::bench

@@ -71,13 +71,8 @@ int runScan(const std::vector<std::string>& args) {
     if (args[i] == "--nodes") nodes = std::stoi(args[i + 1]);
   const std::string keyword = "zebrafish";
   namespace fs = std::filesystem;
-  std::string folder = (fs::temp_directory_path() / "vrk-bench-scan-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    std::fprintf(stderr, "vrk-bench: cannot make a temporary folder\n");
-    return 1;
-  }
-  const std::string path = folder + "/big.mxh";
-  try {
+  return inTemporaryFolder("scan", [&](const std::string& folder) {
+    const std::string path = folder + "/big.mxh";
     MemoHolder made;
     generate(made, nodes, keyword);
     if (made.saveFile_(path) < 0) throw std::runtime_error("cannot save " + path);
@@ -113,13 +108,7 @@ int runScan(const std::vector<std::string>& args) {
     doc["ratios"]["scan_vs_gnu_grep"] = scan / gnu;
     doc["ratios"]["grep_vs_gnu_grep"] = grep / gnu;
     std::printf("%s\n", doc.dump(2).c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vrk-bench: %s\n", e.what());
-    fs::remove_all(folder);
-    return 1;
-  }
-  fs::remove_all(folder);
-  return 0;
+  });
 }
 
 }  // namespace vrk::bench

@@ -76,6 +76,7 @@ int TFormMainScript::UINewMemoFile() {
     if (!querySaveChanges_()) return -1;
     // The held file is no longer the one open.
     lockStream.release();
+    flagOfferUntitledWork = true;
     newMemoFile_();
     return 0;
   });

@@ -1,5 +1,7 @@
 #include "commands/TFormMainVRKX13c.h"
 
+#include <utility>
+
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -88,11 +90,18 @@ void TFormMainVRKX13c::newMemoFile_() {
   aHistory.clear();
   aFile->clear();
   aFile->bindTabControl_(TabControl1);
-  MemoHolder* holder = newHolder_(-1);
-  holder->putCurNode_(holder->newNode());
-  aFile->flagChanged = false;
+  // Asked for by the user (File > New): work an untitled memo file left in
+  // the journal is offered first; restored, it takes the new file's place.
+  if (std::exchange(flagOfferUntitledWork, false)) offerRecovery_();
+  MemoHolder* holder = aFile->aCurHolder ? aFile->aCurHolder : aFile->holderAt_(0);
+  if (!holder) {
+    holder = newHolder_(-1);
+    holder->putCurNode_(holder->newNode());
+    aFile->flagChanged = false;
+  }
   _changeCurrentHolder__(holder, true);
   updateCaption();
+  finishRecovery_();
 }
 
 void TFormMainVRKX13c::tabChanged_(int index) {

@@ -667,6 +667,20 @@ void TFormMainBase0007::reloadHolder_(MemoHolder& holder) {
   if (shown) _changeCurrentHolder__(&holder, true);
 }
 
+std::optional<int> TFormMainBase0007::endOfSave_(DiskStep step) {
+  switch (step) {
+    case DiskStep::Write:
+      return std::nullopt;
+    case DiskStep::Done:
+      return 0;
+    case DiskStep::Stop:
+      return -2;
+    case DiskStep::Fail:
+      break;
+  }
+  return -1;
+}
+
 int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long long* size,
                                    SaveMode mode) {
   if (holder.isUnplaced()) {
@@ -690,16 +704,8 @@ int TFormMainBase0007::saveHolder_(MemoHolder& holder, std::string* why, long lo
     return -1;
   }
   if (size) *size = 0;
-  switch (checkDiskBeforeSave_(&holder, mode, why)) {
-    case DiskStep::Write:
-      break;
-    case DiskStep::Done:
-      return 0;
-    case DiskStep::Stop:
-      return -2;
-    case DiskStep::Fail:
-      return -1;
-  }
+  if (const std::optional<int> ended = endOfSave_(checkDiskBeforeSave_(&holder, mode, why)))
+    return *ended;
   std::string cause;
   const int written = holder.saveFile_(path, &cause);
   if (written < 0) {
@@ -731,16 +737,8 @@ int TFormMainBase0007::saveMemoFile_(std::string* why, long long* size, SaveMode
     return -1;
   }
   if (size) *size = 0;
-  switch (checkDiskBeforeSave_(nullptr, mode, why)) {
-    case DiskStep::Write:
-      break;
-    case DiskStep::Done:
-      return 0;
-    case DiskStep::Stop:
-      return -2;
-    case DiskStep::Fail:
-      return -1;
-  }
+  if (const std::optional<int> ended = endOfSave_(checkDiskBeforeSave_(nullptr, mode, why)))
+    return *ended;
   int result = 0;
   long long written = 0;
   // Through the lock only while it holds this very file: after a new name

@@ -271,6 +271,9 @@ class TFormMainBase0007 : public QMainWindow, public MemoFileHost, public Dialog
   // The one check of every window save. holder: that holder's file; null:
   // the memo file.
   DiskStep checkDiskBeforeSave_(MemoHolder* holder, SaveMode mode, std::string* why);
+  // The answer of a save the step ends (0 done elsewhere, -2 stopped, -1
+  // failed); nullopt when the file is to be written.
+  static std::optional<int> endOfSave_(DiskStep step);
   DiskStep saveHolderElsewhere_(MemoHolder& holder, std::string* why);
   DiskStep saveMemoFileElsewhere_(std::string* why);
   // Writes bytes as the kept copy of the file at path (state folder, "kept/",

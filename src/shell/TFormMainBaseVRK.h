@@ -70,6 +70,8 @@ class TFormMainBaseVRK : public TFormMainBase0007 {
   // File menu: the offer again, for the memo file as it is on disk (its own
   // unsaved changes are asked about first).
   void recoverUnsavedWork();
+  // The next newMemoFile_ offers the work of untitled memo files (File > New).
+  bool flagOfferUntitledWork = false;
 
   // --- opening files (TFormMainBaseVRKOpen.cpp)
   // Opens what the name is, by its extension: web addresses (downloaded into

@@ -89,9 +89,20 @@ void TFormMainBaseVRK::finishRecovery_() {
 
 void TFormMainBaseVRK::recoverUnsavedWork() {
   const std::string path = aFile->getFilename();
-  if (path.empty() || !isFile_(path)) {
+  if (path.empty()) {  // work of untitled memo files: as File > New offers it
+    if (findJournals_("").empty()) {
+      services.prompter->inform("No unsaved work of an untitled memo file was found");
+      return;
+    }
+    if (!querySaveChanges_()) return;
+    lockStream.release();
+    flagOfferUntitledWork = true;
+    newMemoFile_();
+    return;
+  }
+  if (!isFile_(path)) {
     services.prompter->inform("Unsaved work is looked for when its memo file opens; open " +
-                              (path.empty() ? std::string("the memo file") : path) + " first.");
+                              path + " first.");
     return;
   }
   if (findJournals_(journalPathOf(*aFile)).empty()) {

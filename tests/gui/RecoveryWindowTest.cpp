@@ -178,3 +178,35 @@ TEST_F(RecoveryWindow, SigtermEndsAChildVrkWithZeroAndItsJournalStays) {
 
 }  // namespace
 }  // namespace vrk::windowtest
+
+namespace vrk::windowtest {
+namespace {
+
+// An untitled memo file (File > New) has no file to be opened by: its work
+// is offered by the next File > New.
+TEST_F(RecoveryWindow, UntitledWorkIsOfferedByTheNextFileNew) {
+  ASSERT_EQ(form->UINewMemoFile(), 0);
+  form->getMemoEditor()->setPlainText(QStringLiteral("typed into an untitled file"));
+  holder(0).newNode();
+  holder(0).flagChanged = true;
+  form->recovery()->flush_();
+  ASSERT_EQ(findJournals_("").size(), 0u) << "held while its vrk runs";
+  form.reset();
+
+  TestPorts again;
+  again.prompter.answerIndex(0);  // Restore
+  auto next = TFormMainBase0007::create<TestForm>(again.services());
+  next->show();
+  next->newMemoFile_();  // as every start does: nothing is asked yet
+  EXPECT_TRUE(again.prompter.asked.empty());
+  ASSERT_EQ(next->UINewMemoFile(), 0);
+  ASSERT_EQ(again.prompter.asked.size(), 1u);
+  EXPECT_NE(again.prompter.asked[0].text.find("an untitled memo file"), std::string::npos);
+  EXPECT_EQ(qStringToSjis(next->getMemoEditor()->toPlainText()), "typed into an untitled file");
+  EXPECT_EQ(next->getFile()->holderAt_(0)->countOfNodes(), 2);
+  EXPECT_TRUE(next->getFile()->holderAt_(0)->flagChanged);
+  next->recovery()->discard_();
+}
+
+}  // namespace
+}  // namespace vrk::windowtest

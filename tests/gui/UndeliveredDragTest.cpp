@@ -18,33 +18,10 @@
 #include "shell/TFrameMemoHolder.h"
 #include "shell/TFrameMemoNode.h"
 
+#include "support/SilentDrags.h"
+
 namespace vrk::windowtest {
 namespace {
-
-// Names the formats a file manager's drag names, hands over nothing.
-class SilentMimeData final : public QMimeData {
- public:
-  QStringList formats() const override {
-    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
-  }
-
- protected:
-  QVariant retrieveData(const QString&, QMetaType) const override { return {}; }
-};
-
-// Enter, move and drop over the middle of the target, as the window system
-// sends them. True when any of them was accepted.
-bool dragOver(QWidget& target, const QMimeData* data) {
-  const QPoint at = target.rect().center();
-  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-  QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &move);
-  QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
-}
 
 std::string nameOf(const QWidget& widget) {
   return std::string(widget.metaObject()->className()) + " " + widget.objectName().toStdString();

@@ -9,32 +9,10 @@
 #include "platform/qt/QtSjis.h"
 #include "text/Basic.h"
 
+#include "support/SilentDrags.h"
+
 namespace vrk::windowtest {
 namespace {
-
-// Names the formats a file manager's drag names, hands over nothing.
-class SilentMimeData final : public QMimeData {
- public:
-  QStringList formats() const override {
-    return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")};
-  }
-
- protected:
-  QVariant retrieveData(const QString&, QMetaType) const override { return {}; }
-};
-
-// Enter, move and drop on the target, as the window system sends them. True
-// when any of them was accepted.
-bool dragOver(QWidget& target, const QMimeData* data) {
-  const QPoint at = target.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &move);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
-}
 
 // The widget the window system hands a drag over the middle of the page to:
 // the innermost one there that takes drops.
@@ -64,8 +42,8 @@ TEST_P(TFrameWBDrop, AFileDroppedOnTheNodesPageOpensAndAnEmptyDragChangesNothing
   targets.prepend(&view);
   SilentMimeData silent;
   for (QWidget* target : targets) {
-    EXPECT_FALSE(dragOver(*target, nullptr)) << target->metaObject()->className();
-    EXPECT_FALSE(dragOver(*target, &silent)) << target->metaObject()->className();
+    EXPECT_FALSE(dragOver(*target, nullptr, Qt::CopyAction)) << target->metaObject()->className();
+    EXPECT_FALSE(dragOver(*target, &silent, Qt::CopyAction)) << target->metaObject()->className();
   }
   settle(300);
   EXPECT_EQ(form->getCurHolder()->countOfNodes(), nodes);
@@ -75,7 +53,7 @@ TEST_P(TFrameWBDrop, AFileDroppedOnTheNodesPageOpensAndAnEmptyDragChangesNothing
   // A file: opened by the window, a new node with the file as its content.
   QMimeData file;
   file.setUrls({QUrl::fromLocalFile(sjisToQString(note))});
-  EXPECT_TRUE(dragOver(dropTargetOf(view), &file));
+  EXPECT_TRUE(dragOver(dropTargetOf(view), &file, Qt::CopyAction));
   EXPECT_EQ(form->getCurHolder()->countOfNodes(), nodes + 1);
   ASSERT_NE(form->getCurMemoNode(), &node);
   EXPECT_EQ(form->getCurMemoNode()->getName(), note);
