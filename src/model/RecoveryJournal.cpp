@@ -248,9 +248,11 @@ void JournalCollector::collectMemoFile_(JournalBatch& batch, bool anyWork) {
   }
   if (!aFileWritten.empty() && raised == aFileSeenRaised && names == aFileNamesWritten) return;
   std::string bytes;
-  appendJournalEntry_(bytes, "memo", journalPathOf(aFile));
+  const std::string memoPath = journalPathOf(aFile);
+  appendJournalEntry_(bytes, "memo", memoPath);
   appendJournalEntry_(bytes, "started", aStarted);
-  if (aFile.flagChanged || names != aFileNamesAtStart) {
+  // An untitled memo file has no file that names its holders: the journal does.
+  if (aFile.flagChanged || names != aFileNamesAtStart || memoPath.empty()) {
     StringList lines;
     aFile.writeFileXML_(lines);
     appendJournalEntry_(bytes, "memofile", linesToBytes_(lines));

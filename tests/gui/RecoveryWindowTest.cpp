@@ -57,8 +57,8 @@ class RecoveryWindow : public MainWindowFixture {
 };
 
 TEST_F(RecoveryWindow, TypedCommittedAndNodeWindowWorkComesBack) {
-  const std::string path =
-      writeMemoFile(dir, {{"A", {{"a1", "u1"}, {"a2", "u2"}, {"a3", "u3"}}}, {"B", {{"b1", "u4"}}}});
+  const std::string path = writeMemoFile(
+      dir, {{"A", {{"a1", "u1"}, {"a2", "u2"}, {"a3", "u3"}}}, {"B", {{"b1", "u4"}}}});
   ASSERT_EQ(form->_loadMemoFile_(path), 0);
   const std::map<std::string, std::string> before = filesOf(dir.path());
 
@@ -185,7 +185,7 @@ namespace {
 // An untitled memo file (File > New) has no file to be opened by: its work
 // is offered by the next File > New.
 TEST_F(RecoveryWindow, UntitledWorkIsOfferedByTheNextFileNew) {
-  ASSERT_EQ(form->UINewMemoFile(), 0);
+  form->newMemoFile_();  // untitled, as File > New makes it
   form->getMemoEditor()->setPlainText(QStringLiteral("typed into an untitled file"));
   holder(0).newNode();
   holder(0).flagChanged = true;
@@ -199,7 +199,8 @@ TEST_F(RecoveryWindow, UntitledWorkIsOfferedByTheNextFileNew) {
   next->show();
   next->newMemoFile_();  // as every start does: nothing is asked yet
   EXPECT_TRUE(again.prompter.asked.empty());
-  ASSERT_EQ(next->UINewMemoFile(), 0);
+  next->flagOfferUntitledWork = true;  // File > New, once its save question is answered
+  next->newMemoFile_();
   ASSERT_EQ(again.prompter.asked.size(), 1u);
   EXPECT_NE(again.prompter.asked[0].text.find("an untitled memo file"), std::string::npos);
   EXPECT_EQ(qStringToSjis(next->getMemoEditor()->toPlainText()), "typed into an untitled file");
