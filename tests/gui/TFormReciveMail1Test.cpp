@@ -235,6 +235,25 @@ TEST_F(TFormReciveMail1Test, AFailedSaveKeepsTheMessagesOnTheServer) {
   EXPECT_EQ(countOnServer(), "15 message in your mailbox");
 }
 
+// Its file changed on disk meanwhile and the user saved the holder
+// elsewhere: the nodes are not in the file the holder is read from, so the
+// server keeps the messages.
+TEST_F(TFormReciveMail1Test, AHolderSavedElsewhereKeepsTheMessagesOnTheServer) {
+  if (!Dovecot::available()) GTEST_SKIP() << "dovecot is not installed (scripts/setup.sh)";
+  ASSERT_TRUE(makeMails(mails));
+  Dovecot server(mails.file("Maildir"));
+  ASSERT_TRUE(server.running());
+  openWindow();
+  setServer(server.address());
+  window->deleteOnRead_()->setChecked(true);
+  dir.write("Inbox.mxh", holderFileText({"Inbox", {{"changed by another program"}}}));
+  ports.prompter.answerIndex(1);  // Save As
+  ports.prompter.answerText(dir.file("elsewhere.mxh"));
+  EXPECT_TRUE(recive().startsWith("Success: ")) << window->panelText_(1).toStdString();
+  EXPECT_TRUE(logHas("the holder was not saved, so no message is deleted"));
+  EXPECT_EQ(countOnServer(), "15 message in your mailbox");
+}
+
 TEST_F(TFormReciveMail1Test, AWrongPasswordIsAuthenticationFailedAndMakesNoNode) {
   if (!Dovecot::available()) GTEST_SKIP() << "dovecot is not installed (scripts/setup.sh)";
   ASSERT_TRUE(makeMails(mails));

@@ -285,8 +285,12 @@ void TFormReciveMail1::finish_() {
   if (aDeleting && dialogue && dialogue->deleted() > 0) {
     // The nodes are on disk before the server forgets their messages.
     MemoHolder* holder = aHolder.get();
-    std::string why = "the holder is gone";
-    commit = holder && aForm.saveHolder_(*holder, &why) == 0;
+    std::string why;
+    // Saved into its own file only: a holder saved elsewhere or reloaded at
+    // the question of a file changed on disk (why says so) is not where
+    // the messages' nodes are looked for.
+    commit = holder && aForm.saveHolder_(*holder, &why) == 0 && why.empty();
+    if (!holder) why = "the holder is gone";
     if (!commit) {
       ++aProblems;
       report_(QStringLiteral("the holder was not saved, so no message is deleted: ") +
