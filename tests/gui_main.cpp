@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "support/TestStateHome.h"
 #include "web/qt/HtmlView.h"
 
 int main(int argc, char** argv) {
+  vrk::keepStateBesideTestProgram();
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   vrk::prepareHtmlViewsBeforeApplication();

@@ -12,12 +12,14 @@
 #include <QThread>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "MainWindowTestSupport.h"
 #include "model/RecoveryJournal.h"
 #include "shell/FrameSlots.h"
 #include "shell/RecoveryKeeper.h"
 #include "shell/TFormMemoNode.h"
+#include "support/TestStateHome.h"
 
 namespace vrk::windowtest {
 namespace {
@@ -45,10 +47,11 @@ class RecoveryWindow : public MainWindowFixture {
  protected:
   void SetUp() override {
     // Before the window: its journal folder is chosen when it is made.
-    ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    stateHome.emplace(dir.file("state"));
     MainWindowFixture::SetUp();
   }
-  void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+  void TearDown() override { stateHome.reset(); }
+  std::optional<ScopedStateHome> stateHome;
 
   void saveEverything(TestForm& window) {
     window.UISaveAllHolders();

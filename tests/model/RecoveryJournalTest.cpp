@@ -14,6 +14,7 @@
 #include "model/MemoHolder.h"
 #include "model/ModelTestSupport.h"
 #include "platform/Path.h"
+#include "support/TestStateHome.h"
 #include "text/Basic.h"
 
 namespace vrk {
@@ -187,7 +188,7 @@ TEST(RecoveryJournal, EachKindOfChangeRestoresToTheSameSavedFiles) {
   for (const ChangeCase& c : cases) {
     ScratchDir dir;
     const std::string state = dir.file("state");
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const ScopedStateHome stateHome(state);
     fs::create_directories(dir.file("base"));
     makeMemoFile(dir.file("base"));
     fs::copy(dir.file("base"), dir.file("crashed"));
@@ -233,12 +234,11 @@ TEST(RecoveryJournal, EachKindOfChangeRestoresToTheSameSavedFiles) {
     removeJournal_(folder);
     EXPECT_TRUE(findJournals_(dir.file("crashed/m.mxa")).empty()) << c.what;
   }
-  ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST(RecoveryJournal, SavedWorkLeavesNoJournalAndARunningVrkKeepsItsOwn) {
   ScratchDir dir;
-  ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+  const ScopedStateHome stateHome(dir.file("state"));
   makeMemoFile(dir.path());
   FixedServices services;
   Session session(dir.file("m.mxa"));
@@ -260,7 +260,6 @@ TEST(RecoveryJournal, SavedWorkLeavesNoJournalAndARunningVrkKeepsItsOwn) {
   // All saved and nothing typed: the journal goes.
   ASSERT_EQ(folder.write_(session.collector.collect_({})), 0);
   EXPECT_FALSE(fs::exists(session.folderPath));
-  ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

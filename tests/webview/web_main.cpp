@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "support/TestStateHome.h"
 #include "web/qt/HtmlView.h"
 
 int main(int argc, char** argv) {
+  vrk::keepStateBesideTestProgram();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   vrk::prepareHtmlViewsBeforeApplication();
   QApplication app(argc, argv);
