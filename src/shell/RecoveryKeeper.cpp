@@ -58,7 +58,19 @@ std::vector<EditorTexts> RecoveryKeeper::pendingEditors_() const {
   return editors;
 }
 
-void RecoveryKeeper::look_() { submit_(aCollector.collect_(pendingEditors_())); }
+void RecoveryKeeper::look_() {
+  submit_(aCollector.collect_(pendingEditors_()));
+  // A journal that cannot be written is said once, in the log and on the
+  // status line: the work is then only as safe as the last save.
+  if (std::string error = lastError(); error != aReportedError) {
+    aReportedError = std::move(error);
+    if (!aReportedError.empty()) {
+      const std::string text = "The recovery journal could not be written: " + aReportedError;
+      aForm.addLogDT_(text);
+      aForm.messageDoing_(text);
+    }
+  }
+}
 
 void RecoveryKeeper::submit_(JournalBatch batch) {
   if (batch.empty()) return;

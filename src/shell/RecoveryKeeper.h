@@ -63,7 +63,8 @@ class RecoveryKeeper : public QObject {
   bool flagWriting = false;
   bool flagStop = false;
   std::string aError;
-  std::thread aWriter;  // last: it starts once the rest is made
+  std::string aReportedError;  // the writer's failure last said (window's thread)
+  std::thread aWriter;         // last: it starts once the rest is made
 };
 
 }  // namespace vrk

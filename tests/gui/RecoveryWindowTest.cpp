@@ -214,3 +214,26 @@ TEST_F(RecoveryWindow, UntitledWorkIsOfferedByTheNextFileNew) {
 
 }  // namespace
 }  // namespace vrk::windowtest
+
+namespace vrk::windowtest {
+namespace {
+
+// A journal that cannot be written is said: the work is only as safe as the
+// last save.
+TEST(RecoveryWindowFailure, AJournalThatCannotBeWrittenIsSaid) {
+  ScratchDir dir;
+  const ScopedStateHome blocked(dir.write("not-a-folder", "a file stands where the folder goes"));
+  TestPorts ports;
+  auto form = TFormMainBase0007::create<TestForm>(ports.services());
+  form->show();
+  form->newMemoFile_();
+  form->getFile()->holderAt_(0)->flagChanged = true;
+  form->recovery()->flush_();
+  form->recovery()->flush_();  // the writer's failure is said at the next look
+  EXPECT_NE(form->getLogMemo()->toPlainText().indexOf("The recovery journal could not be written"),
+            -1);
+  form->recovery()->discard_();
+}
+
+}  // namespace
+}  // namespace vrk::windowtest
