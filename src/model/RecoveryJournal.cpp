@@ -1,7 +1,6 @@
 #include "model/RecoveryJournal.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,26 +92,9 @@ MemoNode* nodeOfRecord(MemoHolder& scratch, const std::string& record) {
   return scratch.countOfNodes() == 1 ? scratch.nodeAt_(0) : nullptr;
 }
 
-// The memo file's path as journals name it: absolute, "" when untitled.
-std::string journalPathOf(const MemoFile& file) {
-  const std::string name = file.getFilename();
-  return name.empty() ? std::string() : expandFileName_(name, currentDirectory_());
-}
-
-int readWhole(const std::string& path, std::string& bytes) {
-  return readFileBytes_(path, bytes, nullptr);
-}
-
-// Holds the lock file of a journal folder: -1 when another vrk holds it.
-int lockFolder(const std::string& folder, bool create) {
-  const std::string path = folder + std::string(kLockFile);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-  if (fd < 0) return errno == ENOENT ? -2 : -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+// Holds the lock file of a journal folder; fails while another vrk holds it.
+int lockFolder(FileLock& lock, const std::string& folder, std::string* error = nullptr) {
+  return lock.acquire_(folder + std::string(kLockFile), error, true);
 }
 
 }  // namespace
@@ -220,13 +202,11 @@ void JournalCollector::collectHolder_(HolderState& state, MemoHolder& holder, Jo
     std::string bytes = holderHead_(holder);
     appendJournalEntry_(bytes, "snapshot", text);
     batch.push_back({JournalOp::Kind::Replace, state.file, std::move(bytes)});
-    state.whole = true;
     state.appended = 0;
   } else if (records.empty()) {
     return;
   } else if (!state.written) {
     batch.push_back({JournalOp::Kind::Replace, state.file, holderHead_(holder) + records});
-    state.whole = false;
     state.appended = records.size();
   } else {
     state.appended += records.size();
@@ -248,7 +228,7 @@ void JournalCollector::collectMemoFile_(JournalBatch& batch, bool anyWork) {
   }
   if (!aFileWritten.empty() && raised == aFileSeenRaised && names == aFileNamesWritten) return;
   std::string bytes;
-  const std::string memoPath = journalPathOf(aFile);
+  const std::string memoPath = journalPathOf_(aFile);
   appendJournalEntry_(bytes, "memo", memoPath);
   appendJournalEntry_(bytes, "started", aStarted);
   // An untitled memo file has no file that names its holders: the journal does.
@@ -311,24 +291,16 @@ void JournalCollector::restart_() {
 
 JournalFolder::JournalFolder(std::string osFolder) : aFolder(std::move(osFolder)) {}
 
-JournalFolder::~JournalFolder() { close_(); }
-
-void JournalFolder::close_() {
-  if (aLockFd >= 0) ::close(aLockFd);
-  aLockFd = -1;
-}
-
 int JournalFolder::open_(std::string* error) {
-  if (aLockFd >= 0) return 0;
+  if (aLock.isLocked()) return 0;
   if (aFolder.empty()) {
     if (error) *error = "no folder for the recovery journal (HOME and XDG_STATE_HOME unset)";
     return -1;
   }
   if (makeFolders_(aFolder, error) != 0) return -1;
-  aLockFd = lockFolder(aFolder, true);
-  if (aLockFd < 0) {
-    if (error)
-      *error = "cannot lock " + aFolder + std::string(kLockFile) + ": " + std::strerror(errno);
+  std::string why;
+  if (lockFolder(aLock, aFolder, &why) != 0) {
+    if (error) *error = "cannot lock " + why;
     return -1;
   }
   return 0;
@@ -375,7 +347,7 @@ int JournalFolder::write_(const JournalBatch& batch, std::string* error) {
   if (aFiles.empty()) {  // all saved: no journal is left behind
     ::unlink((aFolder + std::string(kLockFile)).c_str());
     ::rmdir(aFolder.c_str());
-    close_();
+    aLock.release();
   }
   return result;
 }
@@ -388,6 +360,11 @@ void JournalFolder::removeAll_() {
 
 // --- finding and restoring
 
+std::string journalPathOf_(const MemoFile& file) {
+  const std::string name = file.getFilename();
+  return name.empty() ? std::string() : expandFileName_(name, currentDirectory_());
+}
+
 std::string newJournalFolder_() {
   const std::string state = stateFolder_();
   if (state.empty()) return {};
@@ -396,11 +373,14 @@ std::string newJournalFolder_() {
          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "/";
 }
 
-int readJournal_(const std::string& folder, FoundJournal& found, std::string* error) {
+namespace {
+
+// What file.jnl says: the memo file, when that vrk began, the memo file text.
+int readFileJournal(const std::string& folder, FoundJournal& found, std::string* error) {
   found = FoundJournal{};
   found.folder = folder;
   std::string bytes;
-  if (readWhole(folder + std::string(kFileJournal), bytes) != 0) {
+  if (readFileBytes_(folder + std::string(kFileJournal), bytes) != 0) {
     if (error) *error = "no " + std::string(kFileJournal) + " in " + folder;
     return -1;
   }
@@ -409,6 +389,12 @@ int readJournal_(const std::string& folder, FoundJournal& found, std::string* er
     if (entry.kind == "started") found.started = std::move(entry.bytes);
     if (entry.kind == "memofile") found.memoFile = std::move(entry.bytes);
   }
+  return 0;
+}
+
+// The holders' journals and the editors' texts.
+void readWorkJournals(const std::string& folder, FoundJournal& found) {
+  std::string bytes;
   std::error_code ec;
   std::vector<std::string> holderFiles;
   for (const fs::directory_entry& item : fs::directory_iterator(folder, ec)) {
@@ -419,7 +405,7 @@ int readJournal_(const std::string& folder, FoundJournal& found, std::string* er
     return a.size() != b.size() ? a.size() < b.size() : a < b;
   });
   for (const std::string& name : holderFiles) {
-    if (readWhole(folder + name, bytes) != 0) continue;
+    if (readFileBytes_(folder + name, bytes) != 0) continue;
     FoundJournal::Holder holder;
     int at = -1;
     for (JournalEntry& entry : readJournalEntries_(bytes)) {
@@ -435,9 +421,16 @@ int readJournal_(const std::string& folder, FoundJournal& found, std::string* er
     }
     if (holder.snapshot || !holder.records.empty()) found.holders.push_back(std::move(holder));
   }
-  if (readWhole(folder + std::string(kEditorsJournal), bytes) == 0)
+  if (readFileBytes_(folder + std::string(kEditorsJournal), bytes) == 0)
     for (const JournalEntry& entry : readJournalEntries_(bytes))
       if (entry.kind == "editor") found.editors.push_back(editorOfEntries(entry.bytes));
+}
+
+}  // namespace
+
+int readJournal_(const std::string& folder, FoundJournal& found, std::string* error) {
+  if (readFileJournal(folder, found, error) != 0) return -1;
+  readWorkJournals(folder, found);
   return 0;
 }
 
@@ -449,12 +442,13 @@ std::vector<FoundJournal> findJournals_(std::string_view memoPath) {
   for (const fs::directory_entry& item : fs::directory_iterator(state + "recovery/", ec)) {
     if (!item.is_directory(ec)) continue;
     const std::string folder = item.path().string() + "/";
-    const int fd = lockFolder(folder, false);
-    if (fd == -1) continue;  // its vrk still runs
+    FileLock probe;
+    if (lockFolder(probe, folder) != 0) continue;  // its vrk still runs
+    // Only the journals of this memo file are read whole.
     FoundJournal journal;
-    const int read = readJournal_(folder, journal);
-    if (fd >= 0) ::close(fd);
-    if (read != 0 || journal.memoPath != memoPath) continue;
+    if (readFileJournal(folder, journal, nullptr) != 0 || journal.memoPath != memoPath) continue;
+    readWorkJournals(folder, journal);
+    probe.release();
     if (!journal.memoFile && journal.holders.empty() && journal.editors.empty()) continue;
     found.push_back(std::move(journal));
   }
@@ -464,11 +458,10 @@ std::vector<FoundJournal> findJournals_(std::string_view memoPath) {
 }
 
 void removeJournal_(const std::string& folder) {
-  const int fd = lockFolder(folder, false);
-  if (fd == -1) return;
+  FileLock probe;
+  if (lockFolder(probe, folder) != 0) return;  // its vrk still runs
   std::error_code ec;
   fs::remove_all(folder, ec);
-  if (fd >= 0) ::close(fd);
 }
 
 namespace {

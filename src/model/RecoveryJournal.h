@@ -28,6 +28,7 @@
 
 #include "model/WeakRef.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileLock.h"
 #include "text/StringList.h"
 
 namespace vrk {
@@ -89,7 +90,6 @@ class JournalCollector {
     std::string name;  // as last written
     std::uint64_t seenRaised = 0;
     bool written = false;
-    bool whole = false;  // written whole (no base on disk)
     std::vector<WeakRef<MemoNode>> pending;
     std::size_t appended = 0;  // bytes of records appended since written whole or anew
   };
@@ -116,7 +116,6 @@ class JournalFolder {
  public:
   // osFolder: the folder of this vrk's journal (it need not exist yet).
   explicit JournalFolder(std::string osFolder);
-  ~JournalFolder();
   // 0, or -1 with the reason in error (the rest of the batch still tried).
   int write_(const JournalBatch& batch, std::string* error = nullptr);
   // The journal goes: its files, the folder, the lock.
@@ -125,9 +124,8 @@ class JournalFolder {
 
  private:
   int open_(std::string* error);
-  void close_();
   std::string aFolder;
-  int aLockFd = -1;              // the held lock file, while the folder exists
+  FileLock aLock;                // held while the folder exists
   std::set<std::string> aFiles;  // journal files in the folder
 };
 
@@ -141,7 +139,7 @@ struct FoundJournal {
   std::optional<std::string> memoFile;  // the memo file text, when it changed
   struct Holder {
     std::string name;
-    std::string path;                      // its file (stored path)
+    std::string path;                     // its file (stored path)
     std::optional<FileIdentity> base;     // the file the records apply to
     std::optional<std::string> snapshot;  // the holder file text, when kept whole
     struct Record {
@@ -154,6 +152,8 @@ struct FoundJournal {
   std::vector<EditorTexts> editors;
 };
 
+// The memo file's path as journals name it: absolute, "" when untitled.
+std::string journalPathOf_(const MemoFile& file);
 // The journal folder for a new vrk: recovery/<pid>-<time>/ under the state
 // folder (UTF-8); empty when there is no state folder.
 std::string newJournalFolder_();

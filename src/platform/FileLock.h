@@ -14,7 +14,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // 0, or -1 when the file cannot be opened or someone else holds it.
-  int acquire_(const std::string& path, std::string* error = nullptr);
+  // create: a missing file is made (a lock file of our own, mode 0600).
+  int acquire_(const std::string& path, std::string* error = nullptr, bool create = false);
   void release();
   bool isLocked() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

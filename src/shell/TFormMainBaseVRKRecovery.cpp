@@ -15,16 +15,11 @@ namespace {
 
 constexpr std::string_view kNothingRestored = "Recovery: nothing could be put back";
 
-std::string journalPathOf(const MemoFile& file) {
-  const std::string name = file.getFilename();
-  return name.empty() ? std::string() : expandFileName_(name, currentDirectory_());
-}
-
 }  // namespace
 
 void TFormMainBaseVRK::offerRecovery_() {
   aRestored.reset();
-  const std::string path = journalPathOf(*aFile);
+  const std::string path = journalPathOf_(*aFile);
   std::vector<FoundJournal> found = findJournals_(path);
   if (found.empty()) return;
   FoundJournal& newest = found.back();
@@ -101,11 +96,11 @@ void TFormMainBaseVRK::recoverUnsavedWork() {
     return;
   }
   if (!isFile_(path)) {
-    services.prompter->inform("Unsaved work is looked for when its memo file opens; open " +
-                              path + " first.");
+    services.prompter->inform("Unsaved work is looked for when its memo file opens; open " + path +
+                              " first.");
     return;
   }
-  if (findJournals_(journalPathOf(*aFile)).empty()) {
+  if (findJournals_(journalPathOf_(*aFile)).empty()) {
     services.prompter->inform("No unsaved work was found for " + path);
     return;
   }
